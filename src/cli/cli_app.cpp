@@ -1,0 +1,37 @@
+#include "cli/cli_app.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "disk/image/image_attach.h"
+
+namespace tessaport {
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CliContext context{out, err};
+  CLI::App app{"Reads and writes classic Macintosh HFS disks and disk images.",
+               "tessaport-cli"};
+  app.require_subcommand(1);
+  AddScanCommand(app, context);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    // A subcommand's --help is reported through its own parser.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(e, out, err);
+      return kExitOk;
+    }
+    context.UsageError(e.what());
+  }
+  DetachAllImages();
+  return context.exitCode;
+}
+
+}  // namespace tessaport

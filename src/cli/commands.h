@@ -1,0 +1,12 @@
+// Each command adds its subcommand to the application; the callback runs it.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_context.h"
+
+namespace tessaport {
+
+void AddScanCommand(CLI::App& app, CliContext& context);
+
+}  // namespace tessaport

@@ -1,0 +1,37 @@
+// scan IMAGE...: the Volume list, one tab-separated line per volume.
+#include <fmt/format.h>
+
+#include "cli/commands.h"
+#include "disk/volume_device.h"
+#include "hfs/mac_roman.h"
+
+namespace tessaport {
+
+namespace {
+
+void RunScan(CliContext& context, const std::vector<std::string>& images) {
+  if (!AttachImages(context, images)) return;
+  VolumeDevice device;
+  if (device.ScanVolumes() == 0) {
+    context.Fail("the disk layer is not usable (no transfer buffers)");
+    return;
+  }
+  for (int16_t i = 0; i < VolumeDevice::VolumeCount(); ++i) {
+    const VolumeEntry& entry = VolumeDevice::Volumes()[i];
+    BlockDevice probe;
+    const int kind = probe.SelectDevice(entry.unit);
+    context.out << fmt::format("{}\t{}\t{}\t{}\t{}\n", i, entry.unit, kind, entry.partitionStart,
+                               MacRomanToUtf8(entry.name));
+  }
+}
+
+}  // namespace
+
+void AddScanCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand("scan", "List the HFS volumes on disk images");
+  auto images = std::make_shared<std::vector<std::string>>();
+  command->add_option("IMAGE", *images, "Disk image files")->required();
+  command->callback([&context, images] { RunScan(context, *images); });
+}
+
+}  // namespace tessaport

@@ -1,0 +1,14 @@
+#include "disk/drive.h"
+
+namespace tessaport {
+
+// A drive answers only the transfers of its own addressing; the others are bad commands.
+Status Drive::BiosDiskCall(int, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t*) {
+  return kBiosBadCommand;
+}
+Status Drive::ReadSectors(uint32_t, uint32_t, uint8_t*) { return kBiosBadCommand; }
+Status Drive::WriteSectors(uint32_t, uint32_t, const uint8_t*) { return kBiosBadCommand; }
+Status Drive::FormatTrack(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrary; }
+Status Drive::FormatDisk(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrary; }
+
+}  // namespace tessaport

@@ -1,0 +1,47 @@
+// The back-end boundary: one unit that a back end (disk images today, raw Linux
+// devices later) makes reachable, and what probing it reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "disk/status.h"
+
+namespace tessaport {
+
+// What SelectDevice stores about a unit.
+struct DriveInfo {
+  uint16_t kind = kKindNone;
+  std::string name;             // display name, at most 63 characters
+  uint16_t cylinders = 0;
+  uint16_t heads = 0;
+  uint16_t sectorsPerTrack = 0;
+  uint32_t totalSectors = 0;
+  uint16_t bytesPerSector = 0;
+  bool fixedMedium = false;     // the medium cannot change (an image): the scan may read it
+};
+
+// One drive behind a unit number. BIOS-style kinds transfer through BiosDiskCall;
+// logical-block kinds (253, 254) through ReadSectors/WriteSectors.
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  virtual DriveInfo Probe() const = 0;
+
+  // One BIOS disk service call (function kBiosRead or kBiosWrite) for `count` sectors
+  // of one track; answers the BIOS error code (0 on success).
+  virtual Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
+                              uint16_t count, uint8_t* buffer);
+
+  // Whole device sectors at a logical sector number.
+  virtual Status ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer);
+  virtual Status WriteSectors(uint32_t sector, uint32_t count, const uint8_t* buffer);
+
+  // Low-level formatting of floppy media: one track (cylinder, head) at the given
+  // sectors per track, or the whole medium at the given geometry.
+  virtual Status FormatTrack(uint16_t cylinder, uint16_t head, uint16_t sectorsPerTrack);
+  virtual Status FormatDisk(uint16_t cylinders, uint16_t heads, uint16_t sectorsPerTrack);
+};
+
+}  // namespace tessaport

@@ -1,0 +1,40 @@
+// A raw floppy image (720K, 1.44M or 2.88M) behind an emulated BIOS disk service: 80
+// cylinders, 2 heads and the medium's sectors per track, stored cylinder by cylinder.
+#pragma once
+
+#include "disk/image/image_drive.h"
+
+namespace tessaport {
+
+struct FloppyMedium {
+  uint16_t kind;
+  uint16_t sectorsPerTrack;
+  const char* label;  // "1.44M"
+};
+
+inline constexpr uint16_t kFloppyCylinders = 80;
+inline constexpr uint16_t kFloppyHeads = 2;
+
+// The medium of a raw image of `size` bytes, or null when no floppy has that size.
+const FloppyMedium* FloppyMediumOfSize(uint64_t size);
+// The medium with this many sectors per track (80 cylinders, 2 heads), or null.
+const FloppyMedium* FloppyMediumOfGeometry(uint16_t sectorsPerTrack);
+
+class FloppyImageDrive : public ImageDrive {
+ public:
+  explicit FloppyImageDrive(std::unique_ptr<ImageFile> file);
+
+  DriveInfo Probe() const override;
+  Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
+                      uint16_t count, uint8_t* buffer) override;
+  // Zeroes one track of the medium; the sectors per track must be the medium's.
+  Status FormatTrack(uint16_t cylinder, uint16_t head, uint16_t sectorsPerTrack) override;
+  // Makes the image a zeroed medium of this geometry (80 x 2 x 9, 18 or 36).
+  Status FormatDisk(uint16_t cylinders, uint16_t heads, uint16_t sectorsPerTrack) override;
+
+ private:
+  const FloppyMedium& Medium() const;
+  bool InMedium(uint16_t head, uint16_t cylinder, uint16_t sector, uint16_t count) const;
+};
+
+}  // namespace tessaport

@@ -1,0 +1,89 @@
+#include "disk/image/image_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tessaport {
+
+ImageFile::OpenResult ImageFile::Open(const std::string& path) {
+  bool readOnly = false;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readOnly = true;
+  }
+  if (fd < 0) {
+    if (errno == EISDIR) return {nullptr, "'" + path + "' is a folder, not a disk image"};
+    return {nullptr, "cannot open '" + path + "': " + std::strerror(errno)};
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const std::string error = "cannot read '" + path + "': " + std::strerror(errno);
+    ::close(fd);
+    return {nullptr, error};
+  }
+  std::string error;
+  if (S_ISDIR(info.st_mode)) {
+    error = "'" + path + "' is a folder, not a disk image";
+  } else if (!S_ISREG(info.st_mode)) {
+    error = "'" + path + "' is not a regular file";
+  } else if (info.st_size == 0) {
+    error = "'" + path + "' is empty";
+  }
+  if (!error.empty()) {
+    ::close(fd);
+    return {nullptr, error};
+  }
+  return {std::unique_ptr<ImageFile>(
+              new ImageFile(path, fd, readOnly, static_cast<uint64_t>(info.st_size))),
+          ""};
+}
+
+ImageFile::ImageFile(std::string path, int fd, bool readOnly, uint64_t size)
+    : path_(std::move(path)), fd_(fd), readOnly_(readOnly), size_(size) {}
+
+ImageFile::~ImageFile() { ::close(fd_); }
+
+std::string ImageFile::FileName() const {
+  const size_t slash = path_.find_last_of('/');
+  return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+bool ImageFile::ReadAt(uint64_t offset, size_t length, uint8_t* out) const {
+  if (offset > size_ || length > size_ - offset) return false;
+  while (length > 0) {
+    const ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    offset += static_cast<uint64_t>(got);
+    length -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
+  if (readOnly_ || offset > size_ || length > size_ - offset) return false;
+  while (length > 0) {
+    const ssize_t put = ::pwrite(fd_, data, length, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    offset += static_cast<uint64_t>(put);
+    length -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+bool ImageFile::ZeroAndResize(uint64_t size) {
+  if (readOnly_) return false;
+  if (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
+  size_ = size;
+  return true;
+}
+
+}  // namespace tessaport

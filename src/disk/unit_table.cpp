@@ -1,0 +1,31 @@
+#include "disk/unit_table.h"
+
+namespace tessaport {
+
+UnitTable& UnitTable::Instance() {
+  static UnitTable table;
+  return table;
+}
+
+std::optional<uint16_t> UnitTable::Attach(uint16_t first, uint16_t last,
+                                          std::shared_ptr<Drive> drive) {
+  for (uint32_t unit = first; unit <= last; ++unit) {
+    const auto u = static_cast<uint16_t>(unit);
+    if (!drives_.contains(u)) {
+      drives_[u] = std::move(drive);
+      return u;
+    }
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<Drive> UnitTable::Find(uint16_t unit) const {
+  const auto it = drives_.find(unit);
+  return it == drives_.end() ? nullptr : it->second;
+}
+
+void UnitTable::Detach(uint16_t unit) { drives_.erase(unit); }
+
+void UnitTable::Clear() { drives_.clear(); }
+
+}  // namespace tessaport

@@ -1,0 +1,29 @@
+// The units that back ends have made reachable, shared by every BlockDevice (the
+// equivalent of the driver layer's class-wide state).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "disk/drive.h"
+
+namespace tessaport {
+
+class UnitTable {
+ public:
+  static UnitTable& Instance();
+
+  // Places a drive at the first free unit of [first, last]; nullopt when the range is full.
+  std::optional<uint16_t> Attach(uint16_t first, uint16_t last, std::shared_ptr<Drive> drive);
+  // The drive at a unit, or null.
+  std::shared_ptr<Drive> Find(uint16_t unit) const;
+  void Detach(uint16_t unit);
+  void Clear();
+
+ private:
+  std::map<uint16_t, std::shared_ptr<Drive>> drives_;
+};
+
+}  // namespace tessaport

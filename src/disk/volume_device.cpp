@@ -1,0 +1,89 @@
+#include "disk/volume_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessaport {
+
+namespace {
+
+// Shared by every VolumeDevice: the bounce buffer for the partial sectors of devices whose
+// sectors are larger than 512 bytes.
+int gInstanceCount = 0;
+TransferBuffer gBounce;
+
+}  // namespace
+
+VolumeDevice::VolumeDevice() {
+  if (gInstanceCount++ == 0) gBounce = TransferBuffer(kBounceSize);
+  scratch_ = TransferBuffer(kScratchSize);
+  usable_ = static_cast<bool>(gBounce) && static_cast<bool>(scratch_);
+}
+
+VolumeDevice::~VolumeDevice() {
+  if (--gInstanceCount == 0) gBounce = TransferBuffer();
+}
+
+Status VolumeDevice::ReadBlocks(uint32_t block, uint16_t count, uint8_t* buffer) {
+  return ConvertedTransfer(false, block, count, buffer);
+}
+
+Status VolumeDevice::WriteBlocks(uint32_t block, uint16_t count, uint8_t* buffer) {
+  return ConvertedTransfer(true, block, count, buffer);
+}
+
+// Turns 512-byte blocks into device sectors. Whole sectors move straight between the
+// device and the caller's buffer; a partial sector at either end passes through the bounce
+// buffer (read, and for a write patched and written back).
+Status VolumeDevice::ConvertedTransfer(bool write, uint32_t block, uint16_t count,
+                                       uint8_t* buffer) {
+  const uint64_t first = uint64_t{block} + partitionStart_;
+  if (first > UINT32_MAX) return kBiosSectorNotFound;
+  const auto d = static_cast<uint32_t>(first);
+  const uint16_t sectorSize = BytesPerSector();
+  auto deviceTransfer = [&](uint32_t sector, uint16_t sectors, uint8_t* data) {
+    return write ? BlockDevice::WriteBlocks(sector, sectors, data)
+                 : BlockDevice::ReadBlocks(sector, sectors, data);
+  };
+  if (sectorSize == kBlockSize) return deviceTransfer(d, count, buffer);
+  if (count == 0) return kStatusOk;
+  if (sectorSize == 0 || !gBounce) return kBiosBadCommand;
+
+  const uint32_t k = sectorSize / kBlockSize;
+  uint32_t s = d / k;
+  const uint32_t o = d % k;
+  uint32_t left = count;
+  Status status = kStatusOk;
+
+  // Moves `blocks` blocks between the caller's buffer and the bounce buffer at block `at`
+  // of sector s.
+  auto partialSector = [&](uint32_t at, uint32_t blocks) {
+    status = BlockDevice::ReadBlocks(s, 1, gBounce.data());
+    if (status != kStatusOk) return;
+    uint8_t* inBounce = gBounce.data() + at * kBlockSize;
+    if (write) {
+      std::memcpy(inBounce, buffer, blocks * kBlockSize);
+      status = BlockDevice::WriteBlocks(s, 1, gBounce.data());
+    } else {
+      std::memcpy(buffer, inBounce, blocks * kBlockSize);
+    }
+    buffer += blocks * kBlockSize;
+    left -= blocks;
+  };
+
+  if (o != 0) {
+    partialSector(o, std::min(k - o, left));
+    ++s;
+  }
+  if (status == kStatusOk && left >= k) {
+    const uint32_t sectors = left / k;
+    status = deviceTransfer(s, static_cast<uint16_t>(sectors), buffer);
+    buffer += sectors * sectorSize;
+    s += sectors;
+    left %= k;
+  }
+  if (status == kStatusOk && left > 0) partialSector(0, left);
+  return status;
+}
+
+}  // namespace tessaport

@@ -1,0 +1,72 @@
+// A drive seen as 512-byte blocks numbered from the selected volume's partition start,
+// whatever its sector size, and the Volume list of the HFS volumes the last scan found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk/block_device.h"
+#include "disk/transfer_buffer.h"
+
+namespace tessaport {
+
+// One HFS volume found by the scan.
+struct VolumeEntry {
+  uint16_t unit = 0;
+  uint32_t partitionStart = 0;  // 512-byte blocks from the start of the device
+  std::string name;             // Macintosh characters, ending in " <VOLUME>"
+};
+
+class VolumeDevice : public BlockDevice {
+ public:
+  static constexpr size_t kScratchSize = 2048;
+  static constexpr size_t kBounceSize = kMaxSectorSize;
+
+  VolumeDevice();
+  ~VolumeDevice() override;
+
+  // `count` 512-byte blocks at block `block` of the selected volume.
+  Status ReadBlocks(uint32_t block, uint16_t count, uint8_t* buffer) override;
+  Status WriteBlocks(uint32_t block, uint16_t count, uint8_t* buffer) override;
+
+  bool Usable() const { return usable_; }
+  uint32_t PartitionStart() const { return partitionStart_; }
+  // Addresses a volume at this start on the selected device (the formatter writes volumes
+  // at their partition's start).
+  void SetPartitionStart(uint32_t start) { partitionStart_ = start; }
+
+  // Volume list (shared by every VolumeDevice).
+  // Rebuilds the list: 0 when this object is not usable, else -1.
+  int16_t ScanVolumes();
+  static int16_t VolumeCount();
+  // Selects entry `index`'s device and partition start; answers the kind, 0 past the end or
+  // when its unit no longer answers (the selection is then unchanged).
+  int16_t SelectVolume(int16_t index);
+  const char* SelectedVolumeName() const { return selectedVolumeName_.c_str(); }
+  // The entry's name, or null past the end.
+  static const char* VolumeName(int16_t index);
+  static const std::vector<VolumeEntry>& Volumes();
+
+ protected:
+  // One of the four 512-byte areas of the scratch buffer.
+  uint8_t* ScratchArea(int index) const { return scratch_.data() + index * kBlockSize; }
+
+  int16_t mounted_ = 0;
+
+ private:
+  Status ConvertedTransfer(bool write, uint32_t block, uint16_t count, uint8_t* buffer);
+  Status ReadDeviceBlock(uint32_t block, uint8_t* area);
+  void ScanUnit(uint16_t unit);
+  void WalkPartitionMap(uint16_t unit);
+  void WalkOldStyleMap(uint16_t unit);
+  void AddVolumeIfHfs(uint16_t unit, uint32_t partitionStart);
+  static void AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb);
+
+  bool usable_ = false;
+  std::string selectedVolumeName_;
+  uint32_t partitionStart_ = 0;
+  TransferBuffer scratch_;
+};
+
+}  // namespace tessaport

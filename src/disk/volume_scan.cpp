@@ -1,0 +1,147 @@
+// The volume scan: every unit, whole-device HFS volumes, Apple partition maps and the
+// older TS maps, into the Volume list shared by every VolumeDevice.
+#include <algorithm>
+#include <cstring>
+
+#include "disk/big_endian.h"
+#include "disk/volume_device.h"
+
+namespace tessaport {
+
+namespace {
+
+std::vector<VolumeEntry> gVolumes;
+
+constexpr uint16_t kMdbSignature = 0x4244;              // "BD"
+constexpr uint16_t kPartitionMapSignature = 0x504D;     // "PM"
+constexpr uint16_t kOldMapSignature = 0x5453;           // "TS"
+constexpr uint16_t kDriverDescriptorSignature = 0x4552; // "ER"
+
+constexpr size_t kMdbNameLength = 36;
+constexpr size_t kMdbName = 37;
+constexpr size_t kMaxListedNameLength = 27;
+
+constexpr size_t kPmStart = 8;
+constexpr size_t kPmType = 48;
+constexpr size_t kPmTypeSize = 32;
+constexpr char kHfsPartitionType[] = "Apple_HFS";
+
+constexpr size_t kOldMapFirstEntry = 2;
+constexpr size_t kOldMapEntrySize = 12;
+constexpr size_t kOldMapMaxEntries = (kBlockSize - 2) / kOldMapEntrySize;  // 42
+
+constexpr char kVolumeSuffix[] = " <VOLUME>";
+
+bool IsHfsPartitionType(const uint8_t* entry) {
+  const auto* type = reinterpret_cast<const char*>(entry + kPmType);
+  const size_t length = strnlen(type, kPmTypeSize);
+  return length == sizeof(kHfsPartitionType) - 1 &&
+         std::memcmp(type, kHfsPartitionType, length) == 0;
+}
+
+}  // namespace
+
+int16_t VolumeDevice::VolumeCount() { return static_cast<int16_t>(gVolumes.size()); }
+
+const std::vector<VolumeEntry>& VolumeDevice::Volumes() { return gVolumes; }
+
+const char* VolumeDevice::VolumeName(int16_t index) {
+  if (index < 0 || index >= VolumeCount()) return nullptr;
+  return gVolumes[index].name.c_str();
+}
+
+int16_t VolumeDevice::SelectVolume(int16_t index) {
+  if (index < 0 || index >= VolumeCount()) return kKindNone;
+  const VolumeEntry entry = gVolumes[index];
+  const int16_t kind = SelectDevice(entry.unit);
+  if (kind != kKindNone) {
+    selectedVolumeName_ = entry.name;
+    partitionStart_ = entry.partitionStart;
+  }
+  return kind;
+}
+
+int16_t VolumeDevice::ScanVolumes() {
+  if (!usable_) return 0;
+  gVolumes.clear();
+  for (uint16_t unit = 0; unit < kUnitLimit; ++unit) ScanUnit(unit);
+  return -1;
+}
+
+// Reads one device block (no partition start) into a scratch area, trying twice.
+Status VolumeDevice::ReadDeviceBlock(uint32_t block, uint8_t* area) {
+  partitionStart_ = 0;
+  Status status = ReadBlocks(block, 1, area);
+  if (status != kStatusOk) status = ReadBlocks(block, 1, area);
+  return status;
+}
+
+void VolumeDevice::ScanUnit(uint16_t unit) {
+  const int16_t kind = SelectDevice(unit);
+  if (kind == kKindNone) return;
+  uint8_t* area = ScratchArea(1);
+  if (IsMacFloppyKind(Kind())) {
+    if (!FixedMedium()) {
+      // A drive whose medium may change is listed without reading it.
+      std::string name = std::string(1, static_cast<char>('A' + unit)) + ":" + kVolumeSuffix;
+      gVolumes.push_back({unit, 0, name});
+    } else if (ReadDeviceBlock(2, area) == kStatusOk && GetU16(area) == kMdbSignature) {
+      AppendVolume(unit, 0, area);
+    }
+    return;
+  }
+  if (Kind() != kKindAspiDisk && Kind() != kKindCdRom && Kind() != kKindBiosHardDisk) return;
+
+  if (ReadDeviceBlock(2, area) != kStatusOk) return;
+  if (GetU16(area) == kMdbSignature) {
+    AppendVolume(unit, 0, area);
+    return;
+  }
+  if (ReadDeviceBlock(1, area) == kStatusOk && GetU16(area) == kPartitionMapSignature) {
+    WalkPartitionMap(unit);
+    return;
+  }
+  if (ReadDeviceBlock(0, area) != kStatusOk || GetU16(area) != kDriverDescriptorSignature) return;
+  if (ReadDeviceBlock(1, area) != kStatusOk || GetU16(area) != kOldMapSignature) return;
+  WalkOldStyleMap(unit);
+}
+
+// Entries sit one per block from device block 1 until a block without the signature (or
+// one that cannot be read); reads past the device's end fail, which bounds the walk.
+void VolumeDevice::WalkPartitionMap(uint16_t unit) {
+  uint8_t* entry = ScratchArea(1);
+  for (uint32_t i = 1; GetU16(entry) == kPartitionMapSignature; ++i) {
+    const uint32_t start = GetU32(entry + kPmStart);
+    if (IsHfsPartitionType(entry)) AddVolumeIfHfs(unit, start);
+    if (i == UINT32_MAX || ReadDeviceBlock(i + 1, entry) != kStatusOk) break;
+  }
+}
+
+void VolumeDevice::WalkOldStyleMap(uint16_t unit) {
+  // Copy the map out of the scratch area: reading the volumes reuses it.
+  uint8_t map[kBlockSize];
+  std::memcpy(map, ScratchArea(1), kBlockSize);
+  for (size_t i = 0; i < kOldMapMaxEntries; ++i) {
+    const uint8_t* entry = map + kOldMapFirstEntry + i * kOldMapEntrySize;
+    if (GetU32(entry + 4) == 0) break;
+    AddVolumeIfHfs(unit, GetU32(entry));
+  }
+}
+
+// Reads block 2 of the partition at `start` into the third scratch area and lists it when
+// it holds a Master Directory Block.
+void VolumeDevice::AddVolumeIfHfs(uint16_t unit, uint32_t start) {
+  partitionStart_ = start;
+  uint8_t* area = ScratchArea(2);
+  if (ReadBlocks(2, 1, area) == kStatusOk && GetU16(area) == kMdbSignature) {
+    AppendVolume(unit, start, area);
+  }
+}
+
+void VolumeDevice::AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb) {
+  const size_t length = std::min<size_t>(mdb[kMdbNameLength], kMaxListedNameLength);
+  std::string name(reinterpret_cast<const char*>(mdb + kMdbName), length);
+  gVolumes.push_back({unit, partitionStart, name + kVolumeSuffix});
+}
+
+}  // namespace tessaport
