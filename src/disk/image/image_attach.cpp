@@ -35,8 +35,8 @@ std::optional<ImageDataArea> DiskCopyArea(const ImageFile& file) {
 
 }  // namespace
 
-AttachResult AttachImage(const std::string& path) {
-  ImageFile::OpenResult opened = ImageFile::Open(path);
+AttachResult AttachImage(const std::string& path, bool readOnly) {
+  ImageFile::OpenResult opened = ImageFile::Open(path, readOnly);
   if (!opened.file) return {std::nullopt, opened.error};
   std::unique_ptr<ImageFile> file = std::move(opened.file);
 

@@ -13,7 +13,9 @@ struct AttachResult {
   std::string error;
 };
 
-AttachResult AttachImage(const std::string& path);
+// Attaches an image to the first free unit of its range. `readOnly` attaches it read-only
+// even when it could be written.
+AttachResult AttachImage(const std::string& path, bool readOnly = false);
 // Detaches every attached image (the units become free).
 void DetachAllImages();
 

@@ -9,10 +9,9 @@
 
 namespace tessaport {
 
-ImageFile::OpenResult ImageFile::Open(const std::string& path) {
-  bool readOnly = false;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+ImageFile::OpenResult ImageFile::Open(const std::string& path, bool readOnly) {
+  int fd = readOnly ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (readOnly || (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     readOnly = true;
   }

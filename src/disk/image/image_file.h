@@ -15,8 +15,8 @@ class ImageFile {
     std::unique_ptr<ImageFile> file;  // null on failure
     std::string error;
   };
-  // Opens an existing regular, non-empty file, for writing when allowed.
-  static OpenResult Open(const std::string& path);
+  // Opens an existing regular, non-empty file, for writing when allowed and not refused.
+  static OpenResult Open(const std::string& path, bool readOnly = false);
 
   ~ImageFile();
   ImageFile(const ImageFile&) = delete;
