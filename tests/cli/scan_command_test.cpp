@@ -2,6 +2,7 @@
 
 #include "fixtures/cli_runner.h"
 #include "fixtures/disk_image_builder.h"
+#include "fixtures/corpus.h"
 #include "fixtures/temp_dir.h"
 
 namespace tessaport::testing {
@@ -10,7 +11,8 @@ namespace {
 TEST(ScanCommandTest, ListsTheVolumesOfTheImagesInOrder) {
   TempDir dir;
   DiskImageBuilder(2880).Volume(0, "R\x8Esum\x8E").Save(dir.File("floppy.img"));  // Résumé
-  const std::string corpus = std::string(TESSAPORT_CORPUS_DIR) + "/images/";
+  SKIP_WITHOUT_CORPUS();
+  const std::string corpus = CorpusFile("images/");
   const CliRun run = RunCliWith({"scan", corpus + "macio-FormattedEmptyHFS5MB.hda",
                                  dir.File("floppy.img"), corpus + "cp2-apm-prodos-hfs.iso"});
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -6,6 +6,7 @@
 #include "disk/volume_device.h"
 #include "fake_drives.h"
 #include "fixtures/disk_image_builder.h"
+#include "fixtures/corpus.h"
 #include "fixtures/temp_dir.h"
 
 namespace tessaport::testing {
@@ -150,7 +151,8 @@ TEST_F(VolumeScanTest, FloppyDrivesWhoseMediumMayChangeAreListedWithoutReading) 
 }
 
 TEST_F(VolumeScanTest, ScansTheCorpusImagesAsMacintoshSystemsWroteThem) {
-  const std::string corpus = std::string(TESSAPORT_CORPUS_DIR) + "/images/";
+  SKIP_WITHOUT_CORPUS();
+  const std::string corpus = CorpusFile("images/");
   for (const char* name : {"cp2-apm-prodos-hfs.iso", "cp2-simple-gsos.po",
                            "macio-FormattedEmptyHFS5MB.hda"}) {
     const AttachResult result = AttachImage(corpus + name, true);
