@@ -13,6 +13,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                "tessaport-cli"};
   app.require_subcommand(1);
   AddScanCommand(app, context);
+  AddInfoCommand(app, context);
+  AddLsCommand(app, context);
+  AddCatCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -8,5 +8,8 @@
 namespace tessaport {
 
 void AddScanCommand(CLI::App& app, CliContext& context);
+void AddInfoCommand(CLI::App& app, CliContext& context);
+void AddLsCommand(CLI::App& app, CliContext& context);
+void AddCatCommand(CLI::App& app, CliContext& context);
 
 }  // namespace tessaport

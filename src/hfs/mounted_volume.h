@@ -82,6 +82,8 @@ class MountedVolume : public VolumeDevice {
   // Paths and the current folder (catalog_paths.cpp).
   int16_t SetCurrentFolder(std::string_view path);
   uint32_t GetCurrentFolder() const { return currentFolder_; }
+  // Makes a folder known by its ID current (walks that descend by catalog ID use it).
+  void SetCurrentFolderId(uint32_t folderId) { currentFolder_ = folderId; }
   MacPathParts SplitMacPath(std::string_view path);
   uint32_t FolderIdOfPath(std::string_view path);
 
