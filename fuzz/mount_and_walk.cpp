@@ -1,0 +1,103 @@
+// libFuzzer target: takes the input as a disk image, mounts it, lists every folder
+// recursively and reads every fork of every file (up to a bound), through the same calls
+// the command line and the copy engine use.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "disk/big_endian.h"
+#include "disk/image/image_attach.h"
+#include "hfs/mounted_volume.h"
+
+namespace {
+
+using namespace tessaport;
+
+constexpr size_t kMaxDepth = 32;
+constexpr size_t kMaxEntries = 4096;
+constexpr uint32_t kMaxForkBytes = 1 << 20;
+constexpr uint32_t kPiece = 3000;  // not a block multiple: partial and whole blocks alike
+
+struct Walk {
+  explicit Walk(MountedVolume& mounted) : volume(mounted) {}
+
+  MountedVolume& volume;
+  std::set<uint32_t> visited;
+  size_t entries = 0;
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(kPiece);
+
+  void ReadFork(MacFile& file, bool resource) {
+    for (uint32_t total = 0; total < kMaxForkBytes;) {
+      const int64_t got = resource ? volume.ReadResourceFork(file, buffer.data(), kPiece)
+                                   : volume.ReadDataFork(file, buffer.data(), kPiece);
+      if (got <= 0) return;
+      total += static_cast<uint32_t>(got);
+    }
+  }
+
+  void ReadFile(const std::string& path) {
+    MacFile file;
+    if (volume.OpenMacFile(path, kOpenRead, file) != kFileOk) return;
+    ReadFork(file, false);
+    ReadFork(file, true);
+    volume.SeekDataFork(file, 10, 2);
+    ReadFork(file, false);
+    volume.CloseMacFile(file);
+  }
+
+  void ListFolder(uint32_t folderId, const std::string& path, size_t depth) {
+    if (depth > kMaxDepth || !visited.insert(folderId).second) return;
+    struct Child {
+      uint8_t type;
+      uint32_t folderId;
+      std::string name;
+    };
+    std::vector<Child> children;
+    volume.SetCurrentFolderId(folderId);
+    KeyBuffer key{};
+    RecordBuffer record{};
+    if (volume.FirstFolderEntry(key, record) != kTrue) return;
+    while (entries < kMaxEntries && volume.NextFolderEntry(key, record) == kTrue) {
+      ++entries;
+      children.push_back({record[0], GetU32(record.data() + catalog::kFolderId),
+                          std::string(reinterpret_cast<const char*>(key.data() + 7), key[6])});
+    }
+    for (const Child& child : children) {
+      const std::string childPath = path.empty() ? child.name : path + ":" + child.name;
+      if (child.type == catalog::kFileRecord) ReadFile(childPath);
+      if (child.type == catalog::kFolderRecord) ListFolder(child.folderId, childPath, depth + 1);
+    }
+  }
+};
+
+int ImageDescriptor() {
+  static const int fd = memfd_create("fuzz-image", 0);
+  return fd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const int fd = ImageDescriptor();
+  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
+  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  const AttachResult attached = AttachImage("/proc/self/fd/" + std::to_string(fd));
+  if (attached.unit) {
+    MountedVolume volume;
+    if (volume.SelectDevice(*attached.unit) != kKindNone && volume.MountVolume() == kMountOk) {
+      Walk walk(volume);
+      walk.ListFolder(kRootFolderId, "", 0);
+      volume.SetCurrentFolder("::");
+      volume.FolderIdOfPath(":::x:");
+      volume.NewCatalogId();
+      volume.FreeBytes();
+    }
+  }
+  DetachAllImages();
+  return 0;
+}
