@@ -20,8 +20,9 @@ MacPathParts MountedVolume::SplitMacPath(std::string_view path) {
   if (colon == std::string_view::npos) {
     parts.parentId = kRootFolderId;
   } else {
+    // The folder part keeps its last colon, so that "::x" names x in the parent folder.
     name = path.substr(colon + 1);
-    parts.parentId = colon == 0 ? currentFolder_ : FolderIdOfPath(path.substr(0, colon));
+    parts.parentId = FolderIdOfPath(path.substr(0, colon + 1));
   }
   parts.name = std::string(name.substr(0, catalog::kMaxNameLength));
   return parts;

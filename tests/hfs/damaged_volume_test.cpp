@@ -1,0 +1,243 @@
+// Damaged volumes: every corrupt node, key or extent ends the operation with a failure
+// result, never a crash, a read outside a buffer or an endless walk.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+
+#include "disk/big_endian.h"
+#include "fixtures/hfs_image_editor.h"
+#include "fixtures/hfsutils_image.h"
+#include "fixtures/mounted_image.h"
+#include "fixtures/sample_volumes.h"
+#include "hfs/btree_node.h"
+
+namespace tessaport::testing {
+namespace {
+
+struct Found {
+  uint8_t* node = nullptr;
+  size_t index = 0;
+};
+
+// The catalog leaf record keyed (parent, name), found by walking the leaves.
+Found FindLeafRecord(HfsImageEditor& editor, uint32_t parentId, const std::string& name) {
+  uint32_t node = GetU32(editor.TreeNode(btree::kCatalogTree, 0) + btree::kFNode);
+  while (node != 0) {
+    uint8_t* bytes = editor.TreeNode(btree::kCatalogTree, node);
+    const NodeView view(bytes);
+    for (size_t i = 0; i < view.NumRecords(); ++i) {
+      const CatalogKeyView key(view.Record(i), view.RecordLength(i));
+      if (key.ParentId() == parentId && key.Name() == name) return {bytes, i};
+    }
+    node = view.FLink();
+  }
+  ADD_FAILURE() << "no record " << name;
+  return {};
+}
+
+uint8_t* RecordBytes(const Found& found) {
+  return found.node + GetU16(found.node + btree::RecordOffsetEntry(found.index));
+}
+
+// The data part of a leaf record, after its padded key.
+uint8_t* DataBytes(const Found& found) {
+  uint8_t* record = RecordBytes(found);
+  return record + PaddedKeyLength(record[0]);
+}
+
+uint32_t FolderIdIn(const Found& found) { return GetU32(DataBytes(found) + catalog::kFolderId); }
+
+uint8_t* CatalogRoot(HfsImageEditor& editor) {
+  return editor.TreeNode(btree::kCatalogTree,
+                         GetU32(editor.TreeNode(btree::kCatalogTree, 0) + btree::kRoot));
+}
+
+int16_t Lookup(MountedVolume& volume, uint32_t parentId, const std::string& name) {
+  KeyBuffer key{};
+  RecordBuffer record{};
+  return volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parentId, name), key, record);
+}
+
+struct DamageCase {
+  const char* what;
+  std::function<void(HfsImageEditor&)> damage;
+  std::function<void(MountedVolume&)> expect;
+};
+
+class DamagedCatalog : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedCatalog, EndsWithAFailure) {
+  TempDir dir;
+  const std::string path = CopyOfVolume(dir, RichVolumePath());
+  {
+    HfsImageEditor editor(path);
+    GetParam().damage(editor);
+    editor.Save();
+  }
+  MountedImage mounted(path);
+  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  GetParam().expect(mounted.Volume());
+}
+
+void SearchesFail(MountedVolume& volume) {
+  EXPECT_EQ(Lookup(volume, kRootFolderId, "hello"), kSearchTreeUnusable);
+  EXPECT_EQ(volume.FolderIdOfPath("Docs"), 0u);
+  EXPECT_TRUE(ListFolder(volume, "").empty());
+}
+
+void HelloFails(MountedVolume& volume) {
+  EXPECT_EQ(Lookup(volume, kRootFolderId, "hello"), kSearchTreeUnusable);
+  MacFile file;
+  EXPECT_EQ(volume.OpenMacFile("hello", kOpenRead, file), kFileNotFound);
+}
+
+// Walks the listing to its end; a loop in the leaf chain must not keep it going.
+void ListingEnds(MountedVolume& volume) {
+  const size_t listed = ListFolder(volume, "Many").size();
+  EXPECT_GE(listed, 1u);
+  EXPECT_LT(listed, 20u * kManyFilesCount);
+}
+
+const DamageCase kCases[] = {
+    {"root offsets out of order",
+     [](HfsImageEditor& e) {
+       uint8_t* root = CatalogRoot(e);
+       const uint16_t second = GetU16(root + btree::RecordOffsetEntry(1));
+       PutU16(root + btree::RecordOffsetEntry(1), GetU16(root + btree::RecordOffsetEntry(2)));
+       PutU16(root + btree::RecordOffsetEntry(2), second);
+     },
+     SearchesFail},
+    {"root offset below the descriptor",
+     [](HfsImageEditor& e) { PutU16(CatalogRoot(e) + btree::RecordOffsetEntry(0), 4); },
+     SearchesFail},
+    {"root record count that cannot fit",
+     [](HfsImageEditor& e) { PutU16(CatalogRoot(e) + btree::kNRecs, 300); }, SearchesFail},
+    {"root child beyond the tree file",
+     [](HfsImageEditor& e) {
+       uint8_t* root = CatalogRoot(e);
+       PutU32(root + GetU16(root + btree::RecordOffsetEntry(0)) + 38, 60000);
+     },
+     SearchesFail},
+    {"root of a map node's type",
+     [](HfsImageEditor& e) { CatalogRoot(e)[btree::kType] = btree::kMapNode; }, SearchesFail},
+    {"leaf free space inside the offset table",
+     [](HfsImageEditor& e) {
+       const Found f = FindLeafRecord(e, kRootFolderId, "hello");
+       const uint16_t count = GetU16(f.node + btree::kNRecs);
+       PutU16(f.node + btree::RecordOffsetEntry(count), 510);
+     },
+     HelloFails},
+    {"leaf key with a 200-character name",
+     [](HfsImageEditor& e) { RecordBytes(FindLeafRecord(e, kRootFolderId, "hello"))[6] = 200; },
+     HelloFails},
+    {"leaf key longer than its record",
+     [](HfsImageEditor& e) { RecordBytes(FindLeafRecord(e, kRootFolderId, "hello"))[0] = 250; },
+     HelloFails},
+    {"folder thread with a 50-character name",
+     [](HfsImageEditor& e) {
+       const uint32_t docs = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Docs"));
+       DataBytes(FindLeafRecord(e, docs, ""))[catalog::kThreadName] = 50;
+     },
+     [](MountedVolume& volume) {
+       volume.SetCurrentFolder("Docs");
+       KeyBuffer key{};
+       RecordBuffer record{};
+       EXPECT_EQ(volume.FirstFolderEntry(key, record), kFalse);
+       EXPECT_EQ(volume.FolderIdOfPath("Docs::"), 0u);
+     }},
+    {"leaf linked to itself",
+     [](HfsImageEditor& e) {
+       const uint32_t many = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Many"));
+       const Found thread = FindLeafRecord(e, many, "");
+       const uint32_t self = GetU32(NodeView(thread.node).Bytes() + btree::kFLink);
+       uint8_t* next = e.TreeNode(btree::kCatalogTree, self);
+       PutU32(next + btree::kFLink, self);
+     },
+     ListingEnds},
+    {"leaf chain looping back",
+     [](HfsImageEditor& e) {
+       const uint32_t many = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Many"));
+       const Found thread = FindLeafRecord(e, many, "");
+       uint32_t first = GetU32(thread.node + btree::kFLink);
+       uint32_t node = first;
+       for (int i = 0; i < 5; ++i) node = GetU32(e.TreeNode(btree::kCatalogTree, node) + btree::kFLink);
+       PutU32(e.TreeNode(btree::kCatalogTree, node) + btree::kFLink, first);
+     },
+     ListingEnds},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedCatalog, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DamageCase>& param) {
+                           std::string name;
+                           for (const char* c = param.param.what; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+// A chain of index nodes above the root leaf of a small catalog: ten levels are searched,
+// eleven are refused instead of overrunning the search path.
+TEST(DamagedCatalogDepth, TreesDeeperThanTenLevelsAreNotWalked) {
+  for (const uint16_t levels : {uint16_t{10}, uint16_t{11}}) {
+    SCOPED_TRACE(levels);
+    TempDir dir;
+    const std::string path = dir.File("deep.img");
+    {
+      std::optional<HfsutilsImage> image = HfsutilsImage::Format(path, 800, "Deep");
+      ASSERT_TRUE(image && image->PutData("file", PatternBytes(10, 1)));
+    }
+    {
+      HfsImageEditor editor(path);
+      uint8_t* header = editor.TreeNode(btree::kCatalogTree, 0);
+      uint32_t child = GetU32(header + btree::kRoot);
+      ASSERT_EQ(GetU16(header + btree::kDepth), 1);
+      ASSERT_GE(editor.TreeNodeCount(btree::kCatalogTree), levels + 1u);
+      for (uint16_t level = 2; level <= levels; ++level) {
+        const uint32_t node = level;  // nodes 2 up are free in a catalog this small
+        std::vector<uint8_t> index(catalog::kIndexRecordSize, 0);
+        index[0] = catalog::kIndexKeyLength;
+        PutU32(index.data() + catalog::kKeyParentId, kRootParentId);
+        PutU32(index.data() + catalog::kKeyBufferSize, child);
+        editor.WriteNode(editor.TreeNode(btree::kCatalogTree, node), 0, 0, btree::kIndexNode,
+                         static_cast<uint8_t>(level), {index});
+        child = node;
+      }
+      PutU32(header + btree::kRoot, child);
+      PutU16(header + btree::kDepth, levels);
+      editor.Save();
+    }
+    MountedImage mounted(path);
+    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    EXPECT_EQ(Lookup(mounted.Volume(), kRootFolderId, "file"),
+              levels <= 10 ? kSearchFound : kSearchTreeUnusable);
+  }
+}
+
+TEST(DamagedFork, AnUnmappedBlockEndsTheReadWithoutOverrun) {
+  TempDir dir;
+  const std::string path = CopyOfVolume(dir, RichVolumePath());
+  {
+    HfsImageEditor editor(path);
+    uint8_t* data = DataBytes(FindLeafRecord(editor, kRootFolderId, "Both Forks"));
+    // 5000 bytes of data fork: keep one block of its first extent, drop the rest.
+    PutU16(data + catalog::kDataExtents + 2, 1);
+    std::fill_n(data + catalog::kDataExtents + 4, 8, 0);
+    editor.Save();
+  }
+  MountedImage mounted(path);
+  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  MountedVolume& volume = mounted.Volume();
+  MacFile file;
+  ASSERT_EQ(volume.OpenMacFile("Both Forks", kOpenRead, file), kFileOk);
+  std::vector<uint8_t> buffer(5000);
+  EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 5000), kFileFailed);
+  EXPECT_EQ(volume.SeekDataFork(file, 0, 1), 0);  // the position did not move
+  EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 512), 512);  // the mapped block
+  EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 100), kFileFailed);
+  EXPECT_EQ(volume.ReadResourceFork(file, buffer.data(), 1025), 1025);
+  volume.CloseMacFile(file);
+}
+
+}  // namespace
+}  // namespace tessaport::testing
