@@ -1,0 +1,190 @@
+// tessaport-cli info, ls and cat on volumes hfsutils made and on damaged ones.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "cli/cli_app.h"
+#include "disk/big_endian.h"
+#include "fixtures/hfs_image_editor.h"
+#include "fixtures/hfsutils_image.h"
+#include "fixtures/mounted_image.h"
+#include "fixtures/sample_volumes.h"
+#include "hfs/mac_roman.h"
+#include "hfs/mdb_layout.h"
+
+namespace tessaport::testing {
+namespace {
+
+struct CliRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), "tessaport-cli");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  CliRun run;
+  run.code = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST(CliInfo, ShowsTheVolume) {
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(RichVolumePath());
+  ASSERT_TRUE(oracle);
+  uint32_t files = 0;
+  uint32_t folders = 0;
+  for (const std::string& folder : RichVolumeFolders()) {
+    const std::optional<std::vector<HlsEntry>> entries = oracle->List(folder);
+    ASSERT_TRUE(entries);
+    for (const HlsEntry& entry : *entries) (entry.folder ? folders : files) += 1;
+  }
+  const CliRun run = Cli({"info", RichVolumePath()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "name: Rich Volume\nallocation block size: 512\nallocation blocks: 2874\n"
+                     "free bytes: " + std::to_string(oracle->FreeBytes().value()) +
+                     "\nfiles: " + std::to_string(files) + "\nfolders: " + std::to_string(folders) + "\n");
+}
+
+TEST(CliLs, FoldersFirstThenVisibleFilesInCatalogOrder) {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+  {
+    MountedImage mounted(RichVolumePath());
+    for (const ListedEntry& entry : ListFolder(mounted.Volume(), "")) {
+      const uint16_t flags = GetU16(entry.record.data() + catalog::kFileFinderFlags);
+      if (entry.Type() == catalog::kFolderRecord) folders.push_back(MacRomanToUtf8(entry.Name()));
+      if (entry.Type() == catalog::kFileRecord && (flags & catalog::kInvisibleFlag) == 0) {
+        files.push_back(MacRomanToUtf8(entry.Name()));
+      }
+    }
+  }
+  std::vector<std::string> expected = folders;
+  expected.insert(expected.end(), files.begin(), files.end());
+  const CliRun run = Cli({"ls", RichVolumePath()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), expected);
+  EXPECT_NE(run.out.find("r\u00e9sum\u00e9\n"), std::string::npos);  // printed in UTF-8
+  EXPECT_EQ(run.out.find("hidden\n"), std::string::npos);
+  EXPECT_NE(Cli({"ls", "-a", RichVolumePath()}).out.find("hidden\n"), std::string::npos);
+}
+
+TEST(CliLs, LongFormat) {
+  const CliRun run = Cli({"ls", "-l", RichVolumePath(), "Docs"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string date = R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d))";
+  std::smatch match;
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex("folder\t\t\t\t\t" + date + "\tDeep")));
+  ASSERT_TRUE(std::regex_match(lines[1], match, std::regex("file\t\\?\\?\\?\\?\tUNIX\t3000\t0\t" + date + "\tnote")))
+      << lines[1];
+  // Made by the fixture moments ago, shown in local time.
+  struct tm shown {};
+  ASSERT_NE(strptime(match[1].str().c_str(), "%Y-%m-%dT%H:%M:%S", &shown), nullptr);
+  shown.tm_isdst = -1;
+  EXPECT_LT(std::abs(difftime(mktime(&shown), time(nullptr))), 3600.0);
+
+  const CliRun hello = Cli({"ls", "-l", RichVolumePath(), "hello"});
+  EXPECT_TRUE(std::regex_match(Lines(hello.out).at(0), std::regex("file\tTEXT\tttxt\t6\t0\t" + date + "\thello")));
+  const CliRun both = Cli({"ls", "-l", RichVolumePath(), "Both Forks"});
+  EXPECT_TRUE(std::regex_match(Lines(both.out).at(0), std::regex("file\tAPPL\tTsp1\t5000\t1025\t.*")));
+}
+
+TEST(CliLs, Recursive) {
+  const CliRun run = Cli({"ls", "-R", RichVolumePath(), "Docs"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "Deep\nnote\n\nDocs:Deep:\nDeeper\n\nDocs:Deep:Deeper:\nbottom\n");
+}
+
+TEST(CliLs, StopsAtAFolderNestedInItself) {
+  TempDir dir;
+  const std::string path = CopyOfVolume(dir, RichVolumePath());
+  {
+    // Deep's folder record takes the ID of Docs, its own parent.
+    MountedImage mounted(path);
+    MountedVolume& volume = mounted.Volume();
+    const uint32_t docs = volume.FolderIdOfPath("Docs");
+    KeyBuffer key{};
+    RecordBuffer record{};
+    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(docs, "Deep"), key, record),
+              kSearchFound);
+    PutU32(record.data() + catalog::kFolderId, docs);
+    ASSERT_EQ(volume.ReplaceRecord(btree::kCatalogTree, record.data()), kTrue);
+  }
+  const CliRun run = Cli({"ls", "-R", path, "Docs"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("nested in itself"), std::string::npos) << run.err;
+}
+
+TEST(CliCat, WritesEitherFork) {
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(RichVolumePath());
+  ASSERT_TRUE(oracle);
+  EXPECT_EQ(Cli({"cat", RichVolumePath(), "Both Forks"}).out, Bytes(oracle->ReadData("Both Forks").value()));
+  EXPECT_EQ(Cli({"cat", "--rsrc", RichVolumePath(), "Both Forks"}).out,
+            Bytes(oracle->ReadResource("Both Forks").value()));
+  EXPECT_EQ(Cli({"cat", RichVolumePath(), "r\u00e9sum\u00e9"}).out,
+            Bytes(oracle->ReadData("r\x8Esum\x8E").value()));
+  EXPECT_EQ(Cli({"cat", RichVolumePath(), "Docs:Deep:Deeper:bottom"}).out,
+            Bytes(oracle->ReadData("Docs:Deep:Deeper:bottom").value()));
+  const std::string iso = std::string(TESSAPORT_CORPUS_DIR) + "/images/cp2-apm-prodos-hfs.iso";
+  EXPECT_EQ(Cli({"cat", "--rsrc", "--volume", "0", iso, "HardPressed.CDV"}).out.size(), 31920u);
+}
+
+TEST(CliReadCommands, ReportFailures) {
+  TempDir dir;
+  const std::string zeros = dir.File("zeros.img");
+  WriteFileBytes(zeros, std::vector<uint8_t>(819200, 0));
+  const std::string damaged = CopyOfVolume(dir, FragmentedVolumePath());
+  {
+    HfsImageEditor editor(damaged);
+    PutU32(editor.Mdb() + mdb::kAlBlkSiz, 1000);
+    editor.Save();
+  }
+  const std::string cut = dir.File("cut.img");
+  std::filesystem::copy_file(FragmentedVolumePath(), cut);
+  std::filesystem::resize_file(cut, 8 * 512);
+  const std::string rich = RichVolumePath();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  } cases[] = {
+      {{"ls", rich, "Nowhere"}, 1, "no folder or file 'Nowhere' on the volume"},
+      {{"cat", rich, "Docs"}, 1, "'Docs' is a folder, not a file"},
+      {{"cat", rich, "Docs:none"}, 1, "no file 'Docs:none' on the volume"},
+      {{"ls", rich, "\u65e5\u672c"}, 2, "holds a character that Macintosh names cannot hold"},
+      {{"ls", "--volume", "1", rich}, 1, "has no volume 1 (it has 1)"},
+      {{"info", zeros}, 1, "holds no Macintosh HFS volume"},
+      {{"info", damaged}, 1, "is not a valid Macintosh HFS volume"},
+      {{"info", cut}, 1, "cannot read the volume on"},
+      {{"info", dir.File("missing.img")}, 1, "cannot open"},
+      {{"cat", rich}, 2, "MACPATH"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << c.args.back();
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("tessaport-cli: ", 0), 0u) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace tessaport::testing
