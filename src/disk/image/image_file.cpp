@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -52,8 +53,27 @@ std::string ImageFile::FileName() const {
   return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
+namespace {
+constexpr uint64_t kWindowSize = 64 * 1024;
+}  // namespace
+
 bool ImageFile::ReadAt(uint64_t offset, size_t length, uint8_t* out) const {
   if (offset > size_ || length > size_ - offset) return false;
+  const uint64_t start = offset / kWindowSize * kWindowSize;
+  if (length == 0 || offset + length > start + kWindowSize) return ReadDirect(offset, length, out);
+  if (windowLength_ == 0 || windowStart_ != start) {
+    const auto windowLength = static_cast<size_t>(std::min(kWindowSize, size_ - start));
+    window_.resize(kWindowSize);
+    windowLength_ = 0;
+    if (!ReadDirect(start, windowLength, window_.data())) return false;
+    windowStart_ = start;
+    windowLength_ = windowLength;
+  }
+  std::memcpy(out, window_.data() + (offset - start), length);
+  return true;
+}
+
+bool ImageFile::ReadDirect(uint64_t offset, size_t length, uint8_t* out) const {
   while (length > 0) {
     const ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
@@ -67,6 +87,7 @@ bool ImageFile::ReadAt(uint64_t offset, size_t length, uint8_t* out) const {
 
 bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
   if (readOnly_ || offset > size_ || length > size_ - offset) return false;
+  windowLength_ = 0;  // the cached window may hold some of these bytes
   while (length > 0) {
     const ssize_t put = ::pwrite(fd_, data, length, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
@@ -80,6 +101,7 @@ bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
 
 bool ImageFile::ZeroAndResize(uint64_t size) {
   if (readOnly_) return false;
+  windowLength_ = 0;
   if (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
   size_ = size;
   return true;

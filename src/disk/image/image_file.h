@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tessaport {
 
@@ -28,7 +29,9 @@ class ImageFile {
   bool ReadOnly() const { return readOnly_; }
   uint64_t Size() const { return size_; }
 
-  // Whole transfers only: false when fewer bytes could be moved.
+  // Whole transfers only: false when fewer bytes could be moved. Small reads are served
+  // from one cached 64 KiB window of the file (B-tree walks read many neighbouring 512-byte
+  // nodes); writes through this object keep it current.
   bool ReadAt(uint64_t offset, size_t length, uint8_t* out) const;
   bool WriteAt(uint64_t offset, size_t length, const uint8_t* data);
   // Makes the file `size` bytes of zeros (sparse where the file system allows).
@@ -36,11 +39,16 @@ class ImageFile {
 
  private:
   ImageFile(std::string path, int fd, bool readOnly, uint64_t size);
+  bool ReadDirect(uint64_t offset, size_t length, uint8_t* out) const;
 
   std::string path_;
   int fd_;
   bool readOnly_;
   uint64_t size_;
+  // The cached window: file bytes [windowStart_, windowStart_ + windowLength_).
+  mutable std::vector<uint8_t> window_;
+  mutable uint64_t windowStart_ = 0;
+  mutable size_t windowLength_ = 0;
 };
 
 }  // namespace tessaport

@@ -1,0 +1,234 @@
+// Reading HFS volumes, compared in the same run with hfsutils on the same images:
+// listing a folder of 2,000 files, and reading a 50 MB file. Each task is timed three
+// ways: the engine in this process (attach, mount, work), tessaport-cli as a program, and
+// hfsutils' hls or hcopy as a program (both programs with their output going nowhere).
+// The images are made with hfsutils when the program starts.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "disk/image/image_attach.h"
+#include "hfs/mounted_volume.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace tessaport;
+namespace fs = std::filesystem;
+
+constexpr int kFolderFiles = 2000;
+constexpr size_t kLargeFileBytes = 50u * 1000 * 1000;
+
+// Runs a program with its output thrown away; true when it exits with 0.
+bool RunQuiet(std::vector<std::string> argv, const std::string& home) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("HOME=", 0) != 0) env.emplace_back(*e);
+  }
+  env.push_back("HOME=" + home);
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// The images, made once, with hfsutils mounted on each in its own HOME.
+struct Images {
+  fs::path dir;
+  std::string folderImage;
+  std::string largeImage;
+  std::string folderHome;
+  std::string largeHome;
+  std::string cli;
+  bool ready = false;
+
+  Images() {
+    char pattern[] = "/tmp/tessaport-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    dir = pattern;
+    cli = (fs::canonical("/proc/self/exe").parent_path() / "tessaport-cli").string();
+    folderImage = (dir / "folder.img").string();
+    largeImage = (dir / "large.img").string();
+    folderHome = (dir / "home-folder").string();
+    largeHome = (dir / "home-large").string();
+    fs::create_directories(folderHome);
+    fs::create_directories(largeHome);
+    ready = MakeFolderImage() && MakeLargeImage();
+  }
+  ~Images() {
+    RunQuiet({"humount"}, folderHome);
+    RunQuiet({"humount"}, largeHome);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  static bool ZeroFile(const std::string& path, uint64_t size) {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(size - 1));
+    out.put('\0');
+    return static_cast<bool>(out);
+  }
+
+  bool MakeFolderImage() {
+    const fs::path host = dir / "files";
+    fs::create_directories(host);
+    std::vector<std::string> copy = {"hcopy", "-r"};
+    for (int i = 0; i < kFolderFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "File %04d", i);
+      std::ofstream(host / name) << "file " << i << '\n';
+      copy.push_back((host / name).string());
+    }
+    copy.push_back(":Folder");
+    return ZeroFile(folderImage, 8u << 20) &&
+           RunQuiet({"hformat", "-l", "Bench Folder", folderImage}, folderHome) &&
+           RunQuiet({"hmkdir", ":Folder"}, folderHome) && RunQuiet(copy, folderHome);
+  }
+
+  bool MakeLargeImage() {
+    const std::string host = (dir / "large.bin").string();
+    {
+      std::ofstream out(host, std::ios::binary);
+      std::vector<char> chunk(1 << 20);
+      uint32_t state = 1;
+      for (size_t written = 0; written < kLargeFileBytes; written += chunk.size()) {
+        for (char& c : chunk) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+        out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), kLargeFileBytes - written)));
+      }
+    }
+    return ZeroFile(largeImage, 64u << 20) &&
+           RunQuiet({"hformat", "-l", "Bench Large", largeImage}, largeHome) &&
+           RunQuiet({"hcopy", "-r", host, ":Large File"}, largeHome);
+  }
+};
+
+Images& TheImages() {
+  static Images images;
+  return images;
+}
+
+// Attaches an image and mounts its volume for one iteration.
+struct Session {
+  explicit Session(const std::string& image) {
+    const AttachResult attached = AttachImage(image);
+    ok = attached.unit && volume.SelectDevice(*attached.unit) != kKindNone &&
+         volume.MountVolume() == kMountOk;
+  }
+  ~Session() { DetachAllImages(); }
+  MountedVolume volume;
+  bool ok = false;
+};
+
+void EngineListFolder(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
+  for (auto _ : state) {
+    Session session(images.folderImage);
+    session.volume.SetCurrentFolder("Folder");
+    KeyBuffer key{};
+    RecordBuffer record{};
+    int entries = 0;
+    std::vector<std::string> names;
+    if (session.volume.FirstFolderEntry(key, record) == kTrue) {
+      while (session.volume.NextFolderEntry(key, record) == kTrue) {
+        names.emplace_back(reinterpret_cast<const char*>(key.data() + 7), key[6]);
+        ++entries;
+      }
+    }
+    if (!session.ok || entries != kFolderFiles) return state.SkipWithError("listing failed");
+    benchmark::DoNotOptimize(names.data());
+  }
+}
+
+void CliListFolder(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
+  for (auto _ : state) {
+    if (!RunQuiet({images.cli, "ls", images.folderImage, "Folder"}, images.folderHome)) {
+      return state.SkipWithError("tessaport-cli ls failed");
+    }
+  }
+}
+
+void HlsListFolder(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
+  for (auto _ : state) {
+    if (!RunQuiet({"hls", "-U", ":Folder"}, images.folderHome)) return state.SkipWithError("hls failed");
+  }
+}
+
+void EngineReadLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
+  std::vector<uint8_t> buffer(1 << 20);
+  for (auto _ : state) {
+    Session session(images.largeImage);
+    MacFile file;
+    if (!session.ok || session.volume.OpenMacFile("Large File", kOpenRead, file) != kFileOk) {
+      return state.SkipWithError("open failed");
+    }
+    size_t total = 0;
+    for (int64_t got; (got = session.volume.ReadDataFork(file, buffer.data(), 1 << 20)) > 0;) {
+      total += static_cast<size_t>(got);
+    }
+    session.volume.CloseMacFile(file);
+    if (total != kLargeFileBytes) return state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
+void CliReadLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
+  for (auto _ : state) {
+    if (!RunQuiet({images.cli, "cat", images.largeImage, "Large File"}, images.largeHome)) {
+      return state.SkipWithError("tessaport-cli cat failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
+void HcopyReadLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
+  for (auto _ : state) {
+    if (!RunQuiet({"hcopy", "-r", ":Large File", "/dev/null"}, images.largeHome)) {
+      return state.SkipWithError("hcopy failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
+BENCHMARK(EngineListFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(CliListFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HlsListFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineReadLargeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(CliReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HcopyReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
