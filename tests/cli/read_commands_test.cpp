@@ -6,8 +6,9 @@
 #include <regex>
 #include <sstream>
 
-#include "cli/cli_app.h"
 #include "disk/big_endian.h"
+#include "fixtures/cli_runner.h"
+#include "fixtures/corpus.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/mounted_image.h"
@@ -18,24 +19,7 @@
 namespace tessaport::testing {
 namespace {
 
-struct CliRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "tessaport-cli");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  CliRun run;
-  run.code = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
+CliRun Cli(const std::vector<std::string>& args) { return RunCliWith(args); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -57,7 +41,7 @@ TEST(CliInfo, ShowsTheVolume) {
     for (const HlsEntry& entry : *entries) (entry.folder ? folders : files) += 1;
   }
   const CliRun run = Cli({"info", RichVolumePath()});
-  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "name: Rich Volume\nallocation block size: 512\nallocation blocks: 2874\n"
                      "free bytes: " + std::to_string(oracle->FreeBytes().value()) +
                      "\nfiles: " + std::to_string(files) + "\nfolders: " + std::to_string(folders) + "\n");
@@ -79,7 +63,7 @@ TEST(CliLs, FoldersFirstThenVisibleFilesInCatalogOrder) {
   std::vector<std::string> expected = folders;
   expected.insert(expected.end(), files.begin(), files.end());
   const CliRun run = Cli({"ls", RichVolumePath()});
-  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), expected);
   EXPECT_NE(run.out.find("r\u00e9sum\u00e9\n"), std::string::npos);  // printed in UTF-8
   EXPECT_EQ(run.out.find("hidden\n"), std::string::npos);
@@ -88,7 +72,7 @@ TEST(CliLs, FoldersFirstThenVisibleFilesInCatalogOrder) {
 
 TEST(CliLs, LongFormat) {
   const CliRun run = Cli({"ls", "-l", RichVolumePath(), "Docs"});
-  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 2u);
   const std::string date = R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d))";
@@ -110,7 +94,7 @@ TEST(CliLs, LongFormat) {
 
 TEST(CliLs, Recursive) {
   const CliRun run = Cli({"ls", "-R", RichVolumePath(), "Docs"});
-  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "Deep\nnote\n\nDocs:Deep:\nDeeper\n\nDocs:Deep:Deeper:\nbottom\n");
 }
 
@@ -130,7 +114,7 @@ TEST(CliLs, StopsAtAFolderNestedInItself) {
     ASSERT_EQ(volume.ReplaceRecord(btree::kCatalogTree, record.data()), kTrue);
   }
   const CliRun run = Cli({"ls", "-R", path, "Docs"});
-  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("nested in itself"), std::string::npos) << run.err;
 }
 
@@ -144,7 +128,11 @@ TEST(CliCat, WritesEitherFork) {
             Bytes(oracle->ReadData("r\x8Esum\x8E").value()));
   EXPECT_EQ(Cli({"cat", RichVolumePath(), "Docs:Deep:Deeper:bottom"}).out,
             Bytes(oracle->ReadData("Docs:Deep:Deeper:bottom").value()));
-  const std::string iso = std::string(TESSAPORT_CORPUS_DIR) + "/images/cp2-apm-prodos-hfs.iso";
+}
+
+TEST(CliCat, ReadsAVolumeInAPartitionMap) {
+  SKIP_WITHOUT_CORPUS();
+  const std::string iso = CorpusFile("images/cp2-apm-prodos-hfs.iso");
   EXPECT_EQ(Cli({"cat", "--rsrc", "--volume", "0", iso, "HardPressed.CDV"}).out.size(), 31920u);
 }
 
@@ -180,7 +168,7 @@ TEST(CliReadCommands, ReportFailures) {
   };
   for (const auto& c : cases) {
     const CliRun run = Cli(c.args);
-    EXPECT_EQ(run.code, c.code) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(run.exitCode, c.code) << c.args[0] << " " << c.args.back();
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("tessaport-cli: ", 0), 0u) << run.err;
   }

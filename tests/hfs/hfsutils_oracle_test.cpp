@@ -6,6 +6,7 @@
 #include <map>
 
 #include "disk/big_endian.h"
+#include "fixtures/corpus.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/mounted_image.h"
@@ -135,7 +136,8 @@ struct CorpusImage {
 class CorpusOracle : public ::testing::TestWithParam<CorpusImage> {};
 
 TEST_P(CorpusOracle, SameAsHfsutils) {
-  ExpectSameAsHfsutils(std::string(TESSAPORT_CORPUS_DIR) + "/images/" + GetParam().file,
+  SKIP_WITHOUT_CORPUS();
+  ExpectSameAsHfsutils(CorpusFile(std::string("images/") + GetParam().file),
                        GetParam().partitionStart);
 }
 
