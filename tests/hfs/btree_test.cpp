@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "disk/big_endian.h"
 #include "fixtures/hfs_image_editor.h"
@@ -194,6 +195,35 @@ TEST(MapTreeBlock, TakesOverflowRecordsFromTheNextLeafOnce) {
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(ReadWholeFork(volume, "big", false), PatternBytes(50000, 6));
   EXPECT_EQ(ReadWholeFork(volume, "big2", false), PatternBytes(20000, 7));
+}
+
+// hfsutils gives a 400 MB volume trees of several thousand nodes, with map nodes after the
+// header; reading never consults the node map, so such a volume reads like any other.
+TEST(SearchRecord, TreesOfMoreThan2048NodesAreRead) {
+  TempDir dir;
+  const std::string path = dir.File("large.img");
+  {
+    std::optional<HfsutilsImage> image = HfsutilsImage::Format(path, 400 * 1024, "Large");
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->MakeFolder("Folder"));
+    ASSERT_TRUE(image->PutData("Folder:file", PatternBytes(100000, 4)));
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> mdb(512);
+  in.seekg(1024);
+  in.read(reinterpret_cast<char*>(mdb.data()), 512);
+  const uint64_t headerBlock = uint64_t{GetU16(mdb.data() + mdb::kCTExtRec)} *
+                                   (GetU32(mdb.data() + mdb::kAlBlkSiz) / 512) +
+                               GetU16(mdb.data() + mdb::kAlBlSt);
+  std::vector<uint8_t> header(512);
+  in.seekg(static_cast<std::streamoff>(headerBlock * 512));
+  in.read(reinterpret_cast<char*>(header.data()), 512);
+  ASSERT_GT(GetU32(header.data() + btree::kNNodes), 2048u);
+
+  MountedImage mounted(path);
+  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(ListFolder(mounted.Volume(), "Folder").size(), 1u);
+  EXPECT_EQ(ReadWholeFork(mounted.Volume(), "Folder:file", false), PatternBytes(100000, 4));
 }
 
 TEST(ReplaceRecord, RewritesAFileRecordInPlace) {

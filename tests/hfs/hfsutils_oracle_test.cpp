@@ -3,6 +3,7 @@
 // invisible flags, valences) and every fork's bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 
 #include "disk/big_endian.h"
@@ -145,7 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Images, CorpusOracle,
                          ::testing::Values(CorpusImage{"cp2-simple-linux.po", 0},
                                            CorpusImage{"cp2-simple-gsos.po", 0},
                                            CorpusImage{"cp2-apm-prodos-hfs.iso", 1604},
-                                           CorpusImage{"macio-FormattedEmptyHFS5MB.hda", 96}));
+                                           CorpusImage{"macio-FormattedEmptyHFS5MB.hda", 96}),
+                         [](const ::testing::TestParamInfo<CorpusImage>& param) {
+                           std::string name;
+                           for (const char* c = param.param.file; *c != '\0' && *c != '.'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace tessaport::testing
