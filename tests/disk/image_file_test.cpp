@@ -11,7 +11,7 @@ namespace {
 TEST(ImageFile, ReadsSeeEveryWriteAndSizeChange) {
   TempDir dir;
   const std::string path = dir.File("image.img");
-  const size_t size = 200000;  // three whole 64 KiB windows and a partial one
+  const size_t size = 200000;  // whole 16 KiB windows and a partial one
   std::vector<uint8_t> bytes = PatternBytes(size, 1);
   WriteFileBytes(path, bytes);
   ImageFile::OpenResult opened = ImageFile::Open(path);
@@ -25,8 +25,9 @@ TEST(ImageFile, ReadsSeeEveryWriteAndSizeChange) {
         << offset << "+" << length;
   };
   expectRead(1024, 512);
-  expectRead(65536 - 100, 512);  // across two windows
+  expectRead(16384 - 100, 512);  // across two windows
   expectRead(196608 + 100, size - 196608 - 100);  // in the last, partial window
+  for (uint64_t at = 0; at + 512 <= size; at += 7 * 4096) expectRead(at, 512);  // many windows
   expectRead(0, size);
   std::vector<uint8_t> out(512);
   EXPECT_FALSE(file.ReadAt(size - 100, 512, out.data()));

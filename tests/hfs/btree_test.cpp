@@ -129,7 +129,8 @@ TEST(NextRecord, WalksEveryLeafRecordAndStopsAtTheEnd) {
             kSearchNotFound);
   uint32_t walked = 0;
   while (volume.NextRecord(btree::kCatalogTree, key, data) == kTrue) ++walked;
-  // The search stood before the first record; the first NextRecord skips it.
+  // The miss leaves the cursor on the first record (the first key above the one searched);
+  // NextRecord moves on from there.
   EXPECT_EQ(walked + 1, leafRecords);
   EXPECT_EQ(volume.NextRecord(btree::kCatalogTree, key, data), kFalse);
   EXPECT_EQ(volume.NextRecord(btree::kCatalogTree, key, data), kFalse);

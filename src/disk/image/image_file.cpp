@@ -54,23 +54,42 @@ std::string ImageFile::FileName() const {
 }
 
 namespace {
-constexpr uint64_t kWindowSize = 64 * 1024;
+constexpr uint64_t kWindowSize = 16 * 1024;
 }  // namespace
 
 bool ImageFile::ReadAt(uint64_t offset, size_t length, uint8_t* out) const {
   if (offset > size_ || length > size_ - offset) return false;
   const uint64_t start = offset / kWindowSize * kWindowSize;
   if (length == 0 || offset + length > start + kWindowSize) return ReadDirect(offset, length, out);
-  if (windowLength_ == 0 || windowStart_ != start) {
-    const auto windowLength = static_cast<size_t>(std::min(kWindowSize, size_ - start));
-    window_.resize(kWindowSize);
-    windowLength_ = 0;
-    if (!ReadDirect(start, windowLength, window_.data())) return false;
-    windowStart_ = start;
-    windowLength_ = windowLength;
-  }
-  std::memcpy(out, window_.data() + (offset - start), length);
+  const Window* window = CachedWindow(start);
+  if (window == nullptr) return false;
+  std::memcpy(out, window->bytes.data() + (offset - start), length);
   return true;
+}
+
+// The window that starts at `start`, read into the least recently used slot when no slot
+// holds it; null when the read fails.
+const ImageFile::Window* ImageFile::CachedWindow(uint64_t start) const {
+  Window* slot = &windows_[0];
+  for (Window& window : windows_) {
+    if (window.length != 0 && window.start == start) {
+      window.lastUse = ++useCount_;
+      return &window;
+    }
+    if (window.lastUse < slot->lastUse) slot = &window;
+  }
+  const auto length = static_cast<size_t>(std::min(kWindowSize, size_ - start));
+  slot->bytes.resize(kWindowSize);
+  slot->length = 0;
+  if (!ReadDirect(start, length, slot->bytes.data())) return nullptr;
+  slot->start = start;
+  slot->length = length;
+  slot->lastUse = ++useCount_;
+  return slot;
+}
+
+void ImageFile::DropWindows() {
+  for (Window& window : windows_) window.length = 0;
 }
 
 bool ImageFile::ReadDirect(uint64_t offset, size_t length, uint8_t* out) const {
@@ -87,7 +106,7 @@ bool ImageFile::ReadDirect(uint64_t offset, size_t length, uint8_t* out) const {
 
 bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
   if (readOnly_ || offset > size_ || length > size_ - offset) return false;
-  windowLength_ = 0;  // the cached window may hold some of these bytes
+  DropWindows();  // a cached window may hold some of these bytes
   while (length > 0) {
     const ssize_t put = ::pwrite(fd_, data, length, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
@@ -101,7 +120,7 @@ bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
 
 bool ImageFile::ZeroAndResize(uint64_t size) {
   if (readOnly_) return false;
-  windowLength_ = 0;
+  DropWindows();
   if (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
   size_ = size;
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +31,9 @@ class ImageFile {
   uint64_t Size() const { return size_; }
 
   // Whole transfers only: false when fewer bytes could be moved. Small reads are served
-  // from one cached 64 KiB window of the file (B-tree walks read many neighbouring 512-byte
-  // nodes); writes through this object keep it current.
+  // from a few cached 16 KiB windows of the file (B-tree walks read many neighbouring
+  // 512-byte nodes and come back to the same index nodes); a write through this object
+  // drops them.
   bool ReadAt(uint64_t offset, size_t length, uint8_t* out) const;
   bool WriteAt(uint64_t offset, size_t length, const uint8_t* data);
   // Makes the file `size` bytes of zeros (sparse where the file system allows).
@@ -45,10 +47,18 @@ class ImageFile {
   int fd_;
   bool readOnly_;
   uint64_t size_;
-  // The cached window: file bytes [windowStart_, windowStart_ + windowLength_).
-  mutable std::vector<uint8_t> window_;
-  mutable uint64_t windowStart_ = 0;
-  mutable size_t windowLength_ = 0;
+  // A cached window: file bytes [start, start + length); length 0 when empty.
+  struct Window {
+    std::vector<uint8_t> bytes;
+    uint64_t start = 0;
+    size_t length = 0;
+    uint64_t lastUse = 0;
+  };
+  const Window* CachedWindow(uint64_t start) const;
+  void DropWindows();
+
+  mutable std::array<Window, 4> windows_;
+  mutable uint64_t useCount_ = 0;
 };
 
 }  // namespace tessaport
