@@ -72,7 +72,7 @@ uint8_t* MountedVolume::TreeHeader(int tree) const {
 
 // The nodes the tree file holds: no walk along one level can visit more.
 uint32_t MountedVolume::TreeNodeCount(int tree) const {
-  return GetU32(mdb_.data() + TreeFileSizeOffset(tree)) / btree::kNodeSize;
+  return GetU32(mdb_.data() + TreeFileSizeOffset(tree)) / uint32_t{btree::kNodeSize};
 }
 
 uint32_t MountedVolume::MapTreeBlock(int tree, uint32_t node) {
