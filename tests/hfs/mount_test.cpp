@@ -183,6 +183,26 @@ TEST(ReadAllocBlocks, SplitsLongRunsAndStopsAtTheVolumeEnd) {
   EXPECT_NE(volume.ReadAllocBlocks(static_cast<uint16_t>(blocks - 1), 2, all.data()), kStatusOk);
 }
 
+TEST(WriteAllocBlocks, WritesWhereReadAllocBlocksReads) {
+  TempDir dir;
+  const std::string path = CopyOfVolume(dir, FragmentedVolumePath());
+  const std::vector<uint8_t> data = PatternBytes(3 * 512, 9);
+  {
+    MountedImage mounted(path);
+    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    std::vector<uint8_t> copy = data;
+    ASSERT_EQ(mounted.Volume().WriteAllocBlocks(100, 3, copy.data()), kStatusOk);
+    std::vector<uint8_t> read(data.size());
+    ASSERT_EQ(mounted.Volume().ReadAllocBlocks(100, 3, read.data()), kStatusOk);
+    EXPECT_EQ(read, data);
+    EXPECT_NE(mounted.Volume().WriteAllocBlocks(1593, 2, copy.data()), kStatusOk);
+  }
+  const std::vector<uint8_t> image = ReadFileBytes(path);
+  const uint8_t* mdb = image.data() + mdb::kBlock * 512;
+  const size_t at = (100 * GetU32(mdb + mdb::kAlBlkSiz) / 512 + GetU16(mdb + mdb::kAlBlSt)) * 512;
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), image.begin() + at));
+}
+
 TEST(FlushVolume, WritesTheMdbBackAndNothingWhenUnmounted) {
   MountedVolume unmounted;
   EXPECT_EQ(unmounted.FlushVolume(), kFalse);
