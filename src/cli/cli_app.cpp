@@ -16,6 +16,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddInfoCommand(app, context);
   AddLsCommand(app, context);
   AddCatCommand(app, context);
+  AddNewImageCommand(app, context);
+  AddFormatCommand(app, context);
 
   try {
     app.parse(argc, argv);

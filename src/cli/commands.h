@@ -11,5 +11,7 @@ void AddScanCommand(CLI::App& app, CliContext& context);
 void AddInfoCommand(CLI::App& app, CliContext& context);
 void AddLsCommand(CLI::App& app, CliContext& context);
 void AddCatCommand(CLI::App& app, CliContext& context);
+void AddNewImageCommand(CLI::App& app, CliContext& context);
+void AddFormatCommand(CLI::App& app, CliContext& context);
 
 }  // namespace tessaport

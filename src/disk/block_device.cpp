@@ -45,6 +45,7 @@ int16_t BlockDevice::SelectDevice(uint16_t unit) {
   totalSectors_ = info.totalSectors;
   bytesPerSector_ = info.bytesPerSector;
   fixedMedium_ = info.fixedMedium;
+  readOnly_ = info.readOnly || info.kind == kKindCdRom;
   trackOrder_ = kCylinderMajor;
   unit_ = unit;
   drive_ = std::move(drive);

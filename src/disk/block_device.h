@@ -47,6 +47,9 @@ class BlockDevice {
   uint16_t Unit() const { return unit_; }
   int16_t TrackOrder() const { return trackOrder_; }
   bool FixedMedium() const { return fixedMedium_; }
+  // True when every write to the selected unit would fail; lets an operation that writes
+  // many blocks refuse before it writes the first.
+  bool ReadOnly() const { return readOnly_; }
 
  protected:
   // The floppy density probe switches these on the selected device.
@@ -68,6 +71,7 @@ class BlockDevice {
   uint16_t unit_ = 0;
   int16_t trackOrder_ = kCylinderMajor;
   bool fixedMedium_ = false;
+  bool readOnly_ = false;
   std::shared_ptr<Drive> drive_;
 };
 

@@ -19,6 +19,7 @@ struct DriveInfo {
   uint32_t totalSectors = 0;
   uint16_t bytesPerSector = 0;
   bool fixedMedium = false;     // the medium cannot change (an image): the scan may read it
+  bool readOnly = false;        // every write fails (a CD, a write-protected image)
 };
 
 // One drive behind a unit number. BIOS-style kinds transfer through BiosDiskCall;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "disk/big_endian.h"
+#include "disk/partition_map_layout.h"
 #include "disk/volume_device.h"
 
 namespace tessaport {
@@ -12,31 +13,18 @@ namespace {
 
 std::vector<VolumeEntry> gVolumes;
 
-constexpr uint16_t kMdbSignature = 0x4244;              // "BD"
-constexpr uint16_t kPartitionMapSignature = 0x504D;     // "PM"
-constexpr uint16_t kOldMapSignature = 0x5453;           // "TS"
-constexpr uint16_t kDriverDescriptorSignature = 0x4552; // "ER"
+constexpr uint16_t kMdbSignature = 0x4244;  // "BD"
 
 constexpr size_t kMdbNameLength = 36;
 constexpr size_t kMdbName = 37;
 constexpr size_t kMaxListedNameLength = 27;
 
-constexpr size_t kPmStart = 8;
-constexpr size_t kPmType = 48;
-constexpr size_t kPmTypeSize = 32;
-constexpr char kHfsPartitionType[] = "Apple_HFS";
-
-constexpr size_t kOldMapFirstEntry = 2;
-constexpr size_t kOldMapEntrySize = 12;
-constexpr size_t kOldMapMaxEntries = (kBlockSize - 2) / kOldMapEntrySize;  // 42
-
 constexpr char kVolumeSuffix[] = " <VOLUME>";
 
 bool IsHfsPartitionType(const uint8_t* entry) {
-  const auto* type = reinterpret_cast<const char*>(entry + kPmType);
-  const size_t length = strnlen(type, kPmTypeSize);
-  return length == sizeof(kHfsPartitionType) - 1 &&
-         std::memcmp(type, kHfsPartitionType, length) == 0;
+  const auto* type = reinterpret_cast<const char*>(entry + pmap::kPmParType);
+  const size_t length = strnlen(type, pmap::kPmStringSize);
+  return length == sizeof(pmap::kHfsType) - 1 && std::memcmp(type, pmap::kHfsType, length) == 0;
 }
 
 }  // namespace
@@ -97,12 +85,15 @@ void VolumeDevice::ScanUnit(uint16_t unit) {
     AppendVolume(unit, 0, area);
     return;
   }
-  if (ReadDeviceBlock(1, area) == kStatusOk && GetU16(area) == kPartitionMapSignature) {
+  if (ReadDeviceBlock(1, area) == kStatusOk && GetU16(area) == pmap::kEntrySignature) {
     WalkPartitionMap(unit);
     return;
   }
-  if (ReadDeviceBlock(0, area) != kStatusOk || GetU16(area) != kDriverDescriptorSignature) return;
-  if (ReadDeviceBlock(1, area) != kStatusOk || GetU16(area) != kOldMapSignature) return;
+  if (ReadDeviceBlock(0, area) != kStatusOk ||
+      GetU16(area) != pmap::kDriverDescriptorSignature) {
+    return;
+  }
+  if (ReadDeviceBlock(1, area) != kStatusOk || GetU16(area) != pmap::kOldMapSignature) return;
   WalkOldStyleMap(unit);
 }
 
@@ -110,8 +101,8 @@ void VolumeDevice::ScanUnit(uint16_t unit) {
 // one that cannot be read); reads past the device's end fail, which bounds the walk.
 void VolumeDevice::WalkPartitionMap(uint16_t unit) {
   uint8_t* entry = ScratchArea(1);
-  for (uint32_t i = 1; GetU16(entry) == kPartitionMapSignature; ++i) {
-    const uint32_t start = GetU32(entry + kPmStart);
+  for (uint32_t i = pmap::kFirstEntryBlock; GetU16(entry) == pmap::kEntrySignature; ++i) {
+    const uint32_t start = GetU32(entry + pmap::kPmPyPartStart);
     if (IsHfsPartitionType(entry)) AddVolumeIfHfs(unit, start);
     if (i == UINT32_MAX || ReadDeviceBlock(i + 1, entry) != kStatusOk) break;
   }
@@ -121,10 +112,10 @@ void VolumeDevice::WalkOldStyleMap(uint16_t unit) {
   // Copy the map out of the scratch area: reading the volumes reuses it.
   uint8_t map[kBlockSize];
   std::memcpy(map, ScratchArea(1), kBlockSize);
-  for (size_t i = 0; i < kOldMapMaxEntries; ++i) {
-    const uint8_t* entry = map + kOldMapFirstEntry + i * kOldMapEntrySize;
-    if (GetU32(entry + 4) == 0) break;
-    AddVolumeIfHfs(unit, GetU32(entry));
+  for (size_t i = 0; i < pmap::kOldMapMaxEntries; ++i) {
+    const uint8_t* entry = map + pmap::kOldMapFirstEntry + i * pmap::kOldMapEntrySize;
+    if (GetU32(entry + pmap::kOldMapSize) == 0) break;
+    AddVolumeIfHfs(unit, GetU32(entry + pmap::kOldMapStart));
   }
 }
 

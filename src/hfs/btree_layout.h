@@ -42,6 +42,8 @@ inline constexpr size_t kReservedRecord = 120;
 inline constexpr size_t kMapRecord = 248;
 inline constexpr size_t kMapRecordSize = 256;
 inline constexpr size_t kHeaderFreeSpace = 504;
+// Nodes that the header node's map record can track.
+inline constexpr uint32_t kMaxMapNodes = kMapRecordSize * 8;  // 2048
 
 inline constexpr uint16_t kCatalogMaxKeyLength = 37;
 inline constexpr uint16_t kExtentsMaxKeyLength = 7;

@@ -13,6 +13,9 @@ inline constexpr size_t kKeyReserved = 1;
 inline constexpr size_t kKeyParentId = 2;
 inline constexpr size_t kKeyName = 6;
 inline constexpr size_t kMaxNameLength = 31;
+// ckrKeyLen of a leaf key is this plus the name's length (reserved byte, parent ID, name
+// length byte); the key is then padded to an even length.
+inline constexpr size_t kLeafKeyLengthBase = 6;
 inline constexpr size_t kKeyBufferSize = 38;       // the largest key with its length byte
 inline constexpr size_t kIndexKeyLength = 37;      // key length of every index record
 inline constexpr size_t kIndexRecordSize = 42;     // 38-byte key + child node number

@@ -9,6 +9,8 @@ namespace tessaport::mdb {
 
 inline constexpr uint32_t kBlock = 2;
 inline constexpr uint16_t kSignature = 0x4244;  // "BD"
+inline constexpr uint32_t kBootBlocks = 2;        // blocks 0 and 1, before the MDB
+inline constexpr uint32_t kAlternateFromEnd = 2;  // the alternate MDB: second-to-last block
 
 inline constexpr size_t kSigWord = 0;      // u16
 inline constexpr size_t kCrDate = 2;       // u32 creation date
@@ -42,6 +44,9 @@ inline constexpr size_t kCTFlSize = 146;   // u32 catalog tree file size in byte
 inline constexpr size_t kCTExtRec = 150;   // 3 extent descriptors
 
 inline constexpr size_t kMaxNameLength = 27;
+
+// drAtrb bits.
+inline constexpr uint16_t kAttrUnmounted = 0x0100;  // the volume was cleanly unmounted
 
 }  // namespace tessaport::mdb
 

@@ -52,6 +52,7 @@ DriveInfo FloppyImageDrive::Probe() const {
   info.totalSectors = uint32_t{kFloppyCylinders} * kFloppyHeads * medium.sectorsPerTrack;
   info.bytesPerSector = kBlockSize;
   info.fixedMedium = true;
+  info.readOnly = File().ReadOnly();
   return info;
 }
 

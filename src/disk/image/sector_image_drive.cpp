@@ -32,6 +32,7 @@ DriveInfo SectorImageDrive::Probe() const {
   info.totalSectors = cd ? UINT32_MAX : static_cast<uint32_t>(std::min<uint64_t>(sectors, UINT32_MAX));
   info.bytesPerSector = SectorSize();
   info.fixedMedium = true;
+  info.readOnly = cd || File().ReadOnly();
   return info;
 }
 

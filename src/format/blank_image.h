@@ -1,0 +1,27 @@
+// New blank disk images: zero-filled files of a floppy size or of N megabytes, sparse
+// where the file system allows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "format/format_status.h"
+
+namespace tessaport {
+
+inline constexpr uint64_t kImageBytes400K = 409600;
+inline constexpr uint64_t kImageBytes800K = 819200;
+inline constexpr uint64_t kImageBytes720K = 737280;
+inline constexpr uint64_t kImageBytes1440K = 1474560;
+inline constexpr uint64_t kImageBytes2880K = 2949120;
+inline constexpr uint64_t kImageBytesPerMegabyte = 1048576;
+// Images larger than this would have more blocks than a disk can count (32 bits).
+inline constexpr uint64_t kMaxImageMegabytes = 2097151;
+
+// Makes `path` a zero-filled image of `bytes` bytes (a positive multiple of 512, at most
+// kMaxImageMegabytes). An existing file is refused (kImageExists) unless `replace`; then it
+// is emptied and made the new size. On kImageCreateFailed, `error` (when given) says why.
+FormatStatus CreateBlankImage(const std::string& path, uint64_t bytes, bool replace,
+                              std::string* error = nullptr);
+
+}  // namespace tessaport
