@@ -15,6 +15,8 @@ namespace {
 
 // Blocks written per call when zeroing (32 KB, within one transfer buffer).
 constexpr uint16_t kZeroChunkBlocks = 64;
+// The root folder record and its thread.
+constexpr uint32_t kRootLeafRecords = 2;
 
 void PutExtent(uint8_t* record, uint16_t start, uint16_t count) {
   PutU16(record, start);
@@ -64,15 +66,18 @@ void PutRecordOffsets(uint8_t* node, std::initializer_list<uint16_t> starts) {
   for (uint16_t start : starts) PutU16(node + btree::RecordOffsetEntry(i++), start);
 }
 
-void BuildHeaderNode(uint32_t nodes, uint16_t maxKeyLength, uint32_t usedNodes, bool rootLeaf,
+// A header node; a tree with records has them all in one root leaf, node 1.
+void BuildHeaderNode(uint32_t nodes, uint16_t maxKeyLength, uint32_t leafRecords,
                      uint8_t* node) {
   std::memset(node, 0, btree::kNodeSize);
   node[btree::kType] = btree::kHeaderNode;
   PutU16(node + btree::kNRecs, 3);
-  if (rootLeaf) {
+  const uint32_t usedNodes = leafRecords > 0 ? 2 : 1;
+  if (leafRecords > 0) {
     constexpr uint32_t kRootLeaf = 1;
     PutU16(node + btree::kDepth, 1);
     PutU32(node + btree::kRoot, kRootLeaf);
+    PutU32(node + btree::kNRecsTotal, leafRecords);
     PutU32(node + btree::kFNode, kRootLeaf);
     PutU32(node + btree::kLNode, kRootLeaf);
   }
@@ -101,7 +106,7 @@ void BuildRootLeaf(std::string_view name, uint32_t date, uint8_t* node) {
   std::memset(node, 0, btree::kNodeSize);
   node[btree::kType] = btree::kLeafNode;
   node[btree::kNHeight] = 1;
-  PutU16(node + btree::kNRecs, 2);
+  PutU16(node + btree::kNRecs, kRootLeafRecords);
 
   const size_t folderAt = btree::kFirstRecord;
   uint8_t* folder = node + folderAt + PutCatalogKey(node + folderAt, kRootParentId, name);
@@ -168,13 +173,13 @@ FormatStatus InitializeVolume(VolumeDevice& device, const VolumeLayout& layout,
   // The tree files: header nodes (and the catalog's root leaf), every other node zeroed.
   const uint32_t extentsStart = layout.VolumeBlock(0);
   const uint32_t extentsNodes = layout.Nodes(layout.extentsTreeBlocks);
-  BuildHeaderNode(extentsNodes, btree::kExtentsMaxKeyLength, 1, false, block.data());
+  BuildHeaderNode(extentsNodes, btree::kExtentsMaxKeyLength, 0, block.data());
   writer.Write(extentsStart, 1, block.data());
   writer.Zero(extentsStart + 1, extentsNodes - 1);
 
   const uint32_t catalogStart = layout.VolumeBlock(layout.CatalogTreeStart());
   const uint32_t catalogNodes = layout.Nodes(layout.catalogTreeBlocks);
-  BuildHeaderNode(catalogNodes, btree::kCatalogMaxKeyLength, 2, true, block.data());
+  BuildHeaderNode(catalogNodes, btree::kCatalogMaxKeyLength, kRootLeafRecords, block.data());
   writer.Write(catalogStart, 1, block.data());
   BuildRootLeaf(name, date, block.data());
   writer.Write(catalogStart + 1, 1, block.data());
