@@ -21,6 +21,7 @@ bool SectorSizeSupported(uint16_t bytesPerSector) {
 void BlockDevice::ClearSelection() {
   kind_ = kKindNone;
   unit_ = 0;
+  readOnly_ = false;
   drive_.reset();
 }
 
