@@ -4,73 +4,42 @@
 // hfsutils refuses volumes under 800K, so 720K floppies are checked by the byte-level tests.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "disk/image/image_attach.h"
 #include "format/blank_image.h"
 #include "format/disk_format.h"
 #include "format/floppy_format.h"
 #include "format/volume_layout.h"
+#include "fixtures/hfsutils_image.h"
+#include "fixtures/subprocess.h"
 #include "format_test_support.h"
 
 namespace tessaport::testing {
 namespace {
 
-// Runs hfsutils commands with a HOME of their own (hfsutils keeps its state there).
-class HfsUtils {
- public:
-  struct Result {
-    int exitCode;
-    std::string output;
-  };
-  Result Run(const std::string& command) const {
-    const std::string line = "HOME='" + home_.Path().string() + "' " + command + " 2>&1";
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return {-1, ""};
-    std::string output;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-  }
-  static bool Installed() { return std::system("command -v hmount >/dev/null 2>&1") == 0; }
-  std::string File(const std::string& name) const { return home_.File(name); }
-
- private:
-  TempDir home_;
-};
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Mounts the volume (partition 0 for a whole disk) and checks it as the file comment says.
+// Opens the volume with hfsutils (partition 0 for a whole disk) and checks it as the file
+// comment says.
 void ExpectHfsutilsAccepts(const std::string& image, int partition, const std::string& name,
                            uint64_t freeBytes) {
   SCOPED_TRACE(name);
-  HfsUtils hfs;
-  const auto mount = hfs.Run("hmount " + Quoted(image) +
-                             (partition > 0 ? " " + std::to_string(partition) : ""));
-  ASSERT_EQ(mount.exitCode, 0) << mount.output;
-  const auto vol = hfs.Run("hvol");
-  EXPECT_NE(vol.output.find("Volume name is \"" + name + "\""), std::string::npos) << vol.output;
-  EXPECT_NE(vol.output.find("Volume has " + std::to_string(freeBytes) + " bytes free"),
-            std::string::npos)
-      << vol.output;
-  const auto empty = hfs.Run("hls -a");
-  EXPECT_EQ(empty.exitCode, 0);
-  EXPECT_EQ(empty.output, "") << "a new root folder is empty";
+  std::optional<HfsutilsImage> hfs = HfsutilsImage::Open(image, partition);
+  ASSERT_TRUE(hfs) << "hmount refused it";
+  const ProcessResult vol = RunProcess({"hvol"}, {"HOME=" + hfs->WorkFolder()});
+  EXPECT_NE(vol.out.find("Volume name is \"" + name + "\""), std::string::npos) << vol.out;
+  EXPECT_EQ(hfs->FreeBytes(), freeBytes);
+  const auto empty = hfs->List("");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty()) << "a new root folder is empty";
 
-  const std::string original = hfs.File("in.bin");
   std::vector<uint8_t> bytes(70000);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  WriteFileBytes(original, bytes);
-  EXPECT_EQ(hfs.Run("hcopy -r " + Quoted(original) + " :").exitCode, 0);
-  EXPECT_EQ(hfs.Run("hls").output, "in.bin\n");
-  EXPECT_EQ(hfs.Run("hcopy -r :in.bin " + Quoted(hfs.File("out.bin"))).exitCode, 0);
-  EXPECT_EQ(ReadFileBytes(hfs.File("out.bin")), bytes);
-  EXPECT_EQ(hfs.Run("humount").exitCode, 0);
+  EXPECT_TRUE(hfs->PutData("in.bin", bytes));
+  const auto listed = hfs->List("");
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().name, "in.bin");
+  EXPECT_EQ(hfs->ReadData("in.bin"), bytes);
 }
 
 uint64_t ExpectedFreeBytes(uint32_t blocks) {
@@ -80,10 +49,6 @@ uint64_t ExpectedFreeBytes(uint32_t blocks) {
 
 class HfsutilsOracleTest : public FormatTest {
  protected:
-  void SetUp() override {
-    FormatTest::SetUp();
-    if (!HfsUtils::Installed()) GTEST_SKIP() << "hfsutils is not installed";
-  }
   std::string Blank(const std::string& name, uint64_t bytes) {
     const std::string path = dir.File(name);
     EXPECT_EQ(CreateBlankImage(path, bytes, true), kFormatOk);
