@@ -35,6 +35,13 @@ TEST_F(FormatCommandTest, FormatsFloppiesWholeDisksAndPartitionedDisks) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out + run.err, "");
   EXPECT_EQ(Scan(floppy), "0\t0\t4\t0\tWork <VOLUME>\n");
+  const CliRun info = RunCliWith({"info", floppy});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out, "name: Work\nallocation block size: 512\nallocation blocks: 2874\n"
+                      "free bytes: 1448960\nfiles: 0\nfolders: 0\n");
+  const CliRun ls = RunCliWith({"ls", "-a", floppy});
+  EXPECT_EQ(ls.exitCode, 0) << ls.err;
+  EXPECT_EQ(ls.out, "") << "the root folder is empty";
   // Another medium, and a name with characters beyond ASCII (in Mac Roman on the disk).
   run = RunCliWith({"format", floppy, "R\xC3\xA9sum\xC3\xA9", "--medium", "720k"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
