@@ -12,13 +12,14 @@ namespace {
 class BlockConversionTest : public UnitTableTest {
  protected:
   void Attach(uint16_t sectorSize, uint32_t sectors) {
-    drive = std::make_shared<FakeSectorDrive>(sectorSize, sectors);
+    drive = std::make_shared<MemoryDrive>(sectorSize, sectors);
+    drive->FillWithPattern();
     UnitTable::Instance().Attach(512, 512, drive);
     ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
   }
-  const uint8_t* DeviceBlock(uint32_t n) const { return drive->data.data() + size_t{n} * 512; }
+  const uint8_t* DeviceBlock(uint32_t n) const { return drive->Block(n); }
 
-  std::shared_ptr<FakeSectorDrive> drive;
+  std::shared_ptr<MemoryDrive> drive;
   VolumeDevice device;
 };
 

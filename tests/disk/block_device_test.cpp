@@ -109,7 +109,7 @@ TEST_F(BlockDeviceTest, SelectionRules) {
 TEST_F(BlockDeviceTest, SectorSizesTheBlockConversionCannotServeAreNoDevice) {
   for (uint16_t size : {uint16_t{256}, uint16_t{1000}, uint16_t{32768}}) {
     UnitTable::Instance().Clear();
-    UnitTable::Instance().Attach(512, 512, std::make_shared<FakeSectorDrive>(size, 4));
+    UnitTable::Instance().Attach(512, 512, std::make_shared<MemoryDrive>(size, 4));
     BlockDevice device;
     EXPECT_EQ(device.SelectDevice(512), kKindNone) << size;
   }

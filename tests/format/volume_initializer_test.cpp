@@ -179,14 +179,14 @@ TEST_F(VolumeInitializerTest, LaysTheVolumeOutAsTheMacintoshDid) {
 TEST_F(FormatTest, AVolumeWhoseWritesFailIsNeverListed) {
   // Count the writes of a whole format, then fail each one in turn: the MDB is written
   // last, so the scan never finds a volume that is not complete.
-  auto drive = std::make_shared<MemoryDiskDrive>(2880, 0);
+  auto drive = std::make_shared<MemoryDrive>(512, 2880);
   UnitTable::Instance().Attach(512, 512, drive);
   ASSERT_EQ(InitializeWholeDisk(512, "Work"), kFormatOk);
   const int writes = drive->writes;
   ASSERT_GT(writes, 5);
   for (int allowed = 0; allowed < writes; ++allowed) {
     SCOPED_TRACE(allowed);
-    drive->bytes.assign(drive->bytes.size(), 0);
+    drive->data.assign(drive->data.size(), 0);
     drive->writes = 0;
     drive->writesAllowed = allowed;
     EXPECT_EQ(InitializeWholeDisk(512, "Work"), kFormatWriteFailed);
