@@ -2,6 +2,8 @@
 // images, CD images, DiskCopy 4.2 images and bad input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
 #include "fake_drives.h"
@@ -148,11 +150,26 @@ TEST_F(ImageBackEndTest, BadPathsAreRefusedWithAClearError) {
 }
 
 TEST_F(ImageBackEndTest, ARangeHoldsOnlySoManyImages) {
-  const std::string path = MakeImage("cd.iso", 2048);
-  for (int i = 0; i <= kCdUnitLast - kCdUnitFirst; ++i) Attach(path);
-  const AttachResult result = AttachImage(path);
+  for (int i = 0; i <= kCdUnitLast - kCdUnitFirst; ++i) {
+    Attach(MakeImage(std::to_string(i) + ".iso", 2048));
+  }
+  const AttachResult result = AttachImage(MakeImage("one-more.iso", 2048));
   EXPECT_FALSE(result.unit);
   EXPECT_NE(result.error.find("no free unit"), std::string::npos);
+}
+
+TEST_F(ImageBackEndTest, AnImageIsAttachedOnceWhateverPathReachesIt) {
+  const std::string path = MakeImage("disk.hda", 4096);
+  const std::string link = dir.File("link.hda");
+  std::filesystem::create_symlink(path, link);
+  EXPECT_EQ(Attach(path), 512);
+  for (const std::string& again : {path, link}) {
+    const AttachResult result = AttachImage(again, true);
+    EXPECT_FALSE(result.unit) << again;
+    EXPECT_NE(result.error.find("already attached as unit 512"), std::string::npos) << result.error;
+  }
+  DetachAllImages();
+  EXPECT_EQ(Attach(link), 512);
 }
 
 // A DiskCopy 4.2 image of `blocks` data blocks; the data's checksum set in the header.

@@ -14,7 +14,14 @@ namespace tessaport {
 
 namespace {
 
-std::vector<uint16_t> gAttachedUnits;
+struct AttachedImage {
+  uint16_t unit;
+  FileIdentity file;
+};
+
+// Each image file is attached once: two units on one file would each cache its blocks and
+// miss what the other wrote.
+std::vector<AttachedImage> gAttached;
 
 bool HasCdExtension(const std::string& name) {
   const size_t dot = name.find_last_of('.');
@@ -39,6 +46,13 @@ AttachResult AttachImage(const std::string& path, bool readOnly) {
   ImageFile::OpenResult opened = ImageFile::Open(path, readOnly);
   if (!opened.file) return {std::nullopt, opened.error};
   std::unique_ptr<ImageFile> file = std::move(opened.file);
+  const FileIdentity identity = file->Identity();
+  for (const AttachedImage& attached : gAttached) {
+    if (attached.file == identity) {
+      return {std::nullopt, "'" + path + "' is already attached as unit " +
+                                std::to_string(attached.unit)};
+    }
+  }
 
   std::shared_ptr<Drive> drive;
   uint16_t first = kScsiUnitFirst;
@@ -60,13 +74,13 @@ AttachResult AttachImage(const std::string& path, bool readOnly) {
 
   const std::optional<uint16_t> unit = UnitTable::Instance().Attach(first, last, drive);
   if (!unit) return {std::nullopt, "no free unit for '" + path + "': too many images attached"};
-  gAttachedUnits.push_back(*unit);
+  gAttached.push_back({*unit, identity});
   return {unit, ""};
 }
 
 void DetachAllImages() {
-  for (uint16_t unit : gAttachedUnits) UnitTable::Instance().Detach(unit);
-  gAttachedUnits.clear();
+  for (const AttachedImage& attached : gAttached) UnitTable::Instance().Detach(attached.unit);
+  gAttached.clear();
 }
 
 }  // namespace tessaport

@@ -38,13 +38,16 @@ ImageFile::OpenResult ImageFile::Open(const std::string& path, bool readOnly) {
     ::close(fd);
     return {nullptr, error};
   }
-  return {std::unique_ptr<ImageFile>(
-              new ImageFile(path, fd, readOnly, static_cast<uint64_t>(info.st_size))),
+  const FileIdentity identity{static_cast<uint64_t>(info.st_dev),
+                              static_cast<uint64_t>(info.st_ino)};
+  return {std::unique_ptr<ImageFile>(new ImageFile(
+              path, fd, readOnly, static_cast<uint64_t>(info.st_size), identity)),
           ""};
 }
 
-ImageFile::ImageFile(std::string path, int fd, bool readOnly, uint64_t size)
-    : path_(std::move(path)), fd_(fd), readOnly_(readOnly), size_(size) {}
+ImageFile::ImageFile(std::string path, int fd, bool readOnly, uint64_t size,
+                     FileIdentity identity)
+    : path_(std::move(path)), fd_(fd), readOnly_(readOnly), size_(size), identity_(identity) {}
 
 ImageFile::~ImageFile() { ::close(fd_); }
 

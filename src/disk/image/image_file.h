@@ -11,6 +11,13 @@
 
 namespace tessaport {
 
+// Which file an image is, whatever path reached it.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class ImageFile {
  public:
   struct OpenResult {
@@ -29,6 +36,7 @@ class ImageFile {
   std::string FileName() const;
   bool ReadOnly() const { return readOnly_; }
   uint64_t Size() const { return size_; }
+  FileIdentity Identity() const { return identity_; }
 
   // Whole transfers only: false when fewer bytes could be moved. Small reads are served
   // from a few cached 16 KiB windows of the file (B-tree walks read many neighbouring
@@ -40,13 +48,14 @@ class ImageFile {
   bool ZeroAndResize(uint64_t size);
 
  private:
-  ImageFile(std::string path, int fd, bool readOnly, uint64_t size);
+  ImageFile(std::string path, int fd, bool readOnly, uint64_t size, FileIdentity identity);
   bool ReadDirect(uint64_t offset, size_t length, uint8_t* out) const;
 
   std::string path_;
   int fd_;
   bool readOnly_;
   uint64_t size_;
+  FileIdentity identity_;
   // A cached window: file bytes [start, start + length); length 0 when empty.
   struct Window {
     std::vector<uint8_t> bytes;
