@@ -262,6 +262,7 @@ int16_t MountedVolume::SearchRecord(int tree, const SearchKey& key, KeyBuffer& k
   search_.pathNode[level] = node;
   search_.cursorNode = node;
   search_.cursorIndex = static_cast<uint16_t>(i);
+  search_.leavesVisited.insert(node);
 
   if (exact) {
     return CopyRecordOut(tree, view, i, keyOut, dataOut) ? kSearchFound : kSearchTreeUnusable;
@@ -290,8 +291,8 @@ int16_t MountedVolume::SearchRecord(int tree, const SearchKey& key, KeyBuffer& k
 }
 
 // Moves the cursor to the next leaf record. The walk ends at the last leaf, at a node that
-// cannot be read or is not a leaf, or after more leaves than the tree file holds (a chain
-// that loops).
+// cannot be read or is not a leaf, at a leaf it has already passed (a chain that loops), or
+// after more leaves than the tree file holds.
 int16_t MountedVolume::NextRecord(int tree, KeyBuffer& keyOut, RecordBuffer& dataOut) {
   if (!IsMounted() || !IsTree(tree) || search_.cursorNode == 0) return kFalse;
   uint8_t* slot = ScratchArea(0);
@@ -302,7 +303,8 @@ int16_t MountedVolume::NextRecord(int tree, KeyBuffer& keyOut, RecordBuffer& dat
     search_.cursorIndex = 0;
     search_.cursorNode = next;
     if (next == 0) return kFalse;
-    if (++search_.leavesWalked > TreeNodeCount(tree) || !ReadNode(tree, next, slot) ||
+    if (!search_.leavesVisited.insert(next).second ||
+        search_.leavesVisited.size() > TreeNodeCount(tree) || !ReadNode(tree, next, slot) ||
         view.Type() != btree::kLeafNode) {
       search_.cursorNode = 0;
       return kFalse;

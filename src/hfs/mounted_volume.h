@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "disk/volume_device.h"
@@ -112,7 +113,9 @@ class MountedVolume : public VolumeDevice {
     std::array<uint16_t, kMaxTreeDepth> pathIndex{};
     std::array<uint32_t, kMaxTreeDepth> pathNode{};
     uint16_t indexLevels = 0;
-    uint32_t leavesWalked = 0;  // leaves NextRecord has moved to since the search
+    // The leaves of this walk: the search's leaf and each one NextRecord has moved to. A
+    // leaf met again closes a loop in the chain.
+    std::unordered_set<uint32_t> leavesVisited;
   };
 
   // Extents of a tree file beyond the three in the MDB, from the Extents overflow B-tree.

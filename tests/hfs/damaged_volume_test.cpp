@@ -11,6 +11,7 @@
 #include "fixtures/mounted_image.h"
 #include "fixtures/sample_volumes.h"
 #include "hfs/btree_node.h"
+#include "hfs/mdb_layout.h"
 
 namespace tessaport::testing {
 namespace {
@@ -92,11 +93,21 @@ void HelloFails(MountedVolume& volume) {
   EXPECT_EQ(volume.OpenMacFile("hello", kOpenRead, file), kFileNotFound);
 }
 
-// Walks the listing to its end; a loop in the leaf chain must not keep it going.
+// Walks the listing to its end; a loop in the leaf chain must not keep it going, nor hand
+// out a record twice.
 void ListingEnds(MountedVolume& volume) {
   const size_t listed = ListFolder(volume, "Many").size();
   EXPECT_GE(listed, 1u);
-  EXPECT_LT(listed, 20u * kManyFilesCount);
+  EXPECT_LE(listed, static_cast<size_t>(kManyFilesCount));
+}
+
+// Links the second leaf of the Many folder to itself.
+void LinkManyLeafToItself(HfsImageEditor& e) {
+  const uint32_t many = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Many"));
+  const Found thread = FindLeafRecord(e, many, "");
+  const uint32_t self = GetU32(NodeView(thread.node).Bytes() + btree::kFLink);
+  uint8_t* next = e.TreeNode(btree::kCatalogTree, self);
+  PutU32(next + btree::kFLink, self);
 }
 
 const DamageCase kCases[] = {
@@ -146,13 +157,11 @@ const DamageCase kCases[] = {
        EXPECT_EQ(volume.FirstFolderEntry(key, record), kFalse);
        EXPECT_EQ(volume.FolderIdOfPath("Docs::"), 0u);
      }},
-    {"leaf linked to itself",
+    {"leaf linked to itself", LinkManyLeafToItself, ListingEnds},
+    {"leaf linked to itself in a catalog file claiming 16 MB",
      [](HfsImageEditor& e) {
-       const uint32_t many = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Many"));
-       const Found thread = FindLeafRecord(e, many, "");
-       const uint32_t self = GetU32(NodeView(thread.node).Bytes() + btree::kFLink);
-       uint8_t* next = e.TreeNode(btree::kCatalogTree, self);
-       PutU32(next + btree::kFLink, self);
+       LinkManyLeafToItself(e);
+       PutU32(e.Mdb() + mdb::kCTFlSize, 16 << 20);
      },
      ListingEnds},
     {"leaf chain looping back",
