@@ -40,6 +40,10 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The smallest code point that a UTF-8 sequence of each length may carry: a longer form of
+// a smaller one (an "overlong" form, such as C0 BA for ':') is not valid UTF-8.
+constexpr char32_t kMinimumOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+
 // Decodes one UTF-8 character at `at`, advancing it; nullopt when malformed.
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& at) {
   const auto lead = static_cast<uint8_t>(text[at]);
@@ -52,6 +56,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& at) {
     if ((next & 0xC0) != 0x80) return std::nullopt;
     c = (c << 6) | (next & 0x3F);
   }
+  if (c < kMinimumOfLength[length]) return std::nullopt;
   at += length;
   return c;
 }
