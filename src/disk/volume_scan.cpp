@@ -1,6 +1,7 @@
 // The volume scan: every unit, whole-device HFS volumes, Apple partition maps and the
 // older TS maps, into the Volume list shared by every VolumeDevice.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "disk/big_endian.h"
@@ -129,7 +130,10 @@ void VolumeDevice::AddVolumeIfHfs(uint16_t unit, uint32_t start) {
   }
 }
 
+// The list holds at most as many entries as its signed 16-bit count can say; volumes found
+// beyond that (only a map of tens of thousands of entries has them) are not listed.
 void VolumeDevice::AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb) {
+  if (gVolumes.size() >= static_cast<size_t>(INT16_MAX)) return;
   const size_t length = std::min<size_t>(mdb[kMdbNameLength], kMaxListedNameLength);
   std::string name(reinterpret_cast<const char*>(mdb + kMdbName), length);
   gVolumes.push_back({unit, partitionStart, name + kVolumeSuffix});

@@ -133,6 +133,22 @@ TEST_F(VolumeScanTest, BadMapsAddNothingAndNeverReadPastTheDevice) {
   }
 }
 
+// The Volume list counts its entries in 16 bits: a map of more HFS entries than that lists
+// as many as the count can hold, never a count that wraps to a negative number.
+TEST_F(VolumeScanTest, TheListHoldsNoMoreEntriesThanItsCountCanSay) {
+  constexpr uint32_t kEntries = 32768;
+  DiskImageBuilder image(kEntries + 8);
+  for (uint32_t block = 1; block <= kEntries; ++block) {
+    image.MapEntry(block, kEntries, kEntries + 1, 7, "v", "Apple_HFS");
+  }
+  image.Volume(kEntries + 1, "V");
+  Attach(image);
+  EXPECT_EQ(device.ScanVolumes(), -1);
+  EXPECT_EQ(VolumeDevice::VolumeCount(), INT16_MAX);
+  EXPECT_EQ(VolumeDevice::Volumes().size(), size_t{INT16_MAX});
+  EXPECT_STREQ(VolumeDevice::VolumeName(INT16_MAX - 1), "V <VOLUME>");
+}
+
 TEST_F(VolumeScanTest, FloppyImagesAreListedAfterTheirVolumeOnlyWhenTheyHoldOne) {
   DiskImageBuilder floppy(2880);
   floppy.Volume(0, "Work");
