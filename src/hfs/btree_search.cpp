@@ -14,10 +14,6 @@ namespace {
 
 bool IsTree(int tree) { return tree == btree::kCatalogTree || tree == btree::kExtentsTree; }
 
-size_t TreeExtentRecordOffset(int tree) {
-  return tree == btree::kCatalogTree ? mdb::kCTExtRec : mdb::kXTExtRec;
-}
-
 size_t TreeFileSizeOffset(int tree) {
   return tree == btree::kCatalogTree ? mdb::kCTFlSize : mdb::kXTFlSize;
 }
@@ -66,6 +62,10 @@ uint32_t IndexChild(const NodeView& node, size_t index) {
 
 }  // namespace
 
+size_t MountedVolume::TreeExtentRecordOffset(int tree) {
+  return tree == btree::kCatalogTree ? mdb::kCTExtRec : mdb::kXTExtRec;
+}
+
 uint8_t* MountedVolume::TreeHeader(int tree) const {
   return tree == btree::kCatalogTree ? catalogHeader_.data() : extentsHeader_.data();
 }
@@ -98,7 +98,8 @@ uint32_t MountedVolume::MapTreeNode(int tree, uint32_t node) {
   };
   const uint8_t* record = mdb_.data() + TreeExtentRecordOffset(tree);
   for (size_t i = 0; i < kExtentsPerRecord && !found; ++i) {
-    take(GetU16(record + i * kExtentDescriptorSize), GetU16(record + i * kExtentDescriptorSize + 2));
+    const ExtentDescriptor extent = ExtentAt(record, i);
+    take(extent.start, extent.count);
   }
   // While mounting, only the MDB's extents are there to use.
   if (!found && IsMounted()) {
@@ -157,8 +158,7 @@ ExtentMap MountedVolume::OverflowExtentNodes(uint8_t forkType, uint32_t fileId) 
     node.start = view.StartBlock();
     uint32_t end = node.start;
     for (size_t i = 0; i < kExtentsPerRecord; ++i) {
-      node.extents[i] = {GetU16(data.data() + i * kExtentDescriptorSize),
-                         GetU16(data.data() + i * kExtentDescriptorSize + 2)};
+      node.extents[i] = ExtentAt(data.data(), i);
       end += node.extents[i].count;
     }
     if (end > UINT16_MAX) break;  // beyond any file block: nothing further is addressable

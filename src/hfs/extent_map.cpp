@@ -37,8 +37,7 @@ void MountedVolume::BuildForkMap(MacFile& file, const ForkLayout& fork) {
   const uint8_t* record = fork.ImageField(file, fork.extentRecord);
   uint32_t end = 0;
   for (size_t i = 0; i < kExtentsPerRecord; ++i) {
-    first.extents[i] = {GetU16(record + i * kExtentDescriptorSize),
-                        GetU16(record + i * kExtentDescriptorSize + 2)};
+    first.extents[i] = ExtentAt(record, i);
     end += first.extents[i].count;
   }
   first.end = static_cast<uint16_t>(end > UINT16_MAX ? UINT16_MAX : end);

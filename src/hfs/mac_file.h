@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/big_endian.h"
 #include "disk/transfer_buffer.h"
 #include "hfs/catalog_layout.h"
 #include "hfs/mdb_layout.h"
@@ -18,6 +19,12 @@ struct ExtentDescriptor {
   uint16_t start = 0;
   uint16_t count = 0;  // 0: empty
 };
+
+// Descriptor i of an extent record (three big-endian descriptors of start and count).
+inline ExtentDescriptor ExtentAt(const uint8_t* record, size_t i) {
+  const uint8_t* descriptor = record + i * kExtentDescriptorSize;
+  return {GetU16(descriptor), GetU16(descriptor + 2)};
+}
 
 // One node of a fork's extent map, in host order: the extent record of the catalog file
 // record (the first node) or of one Extents overflow record. It covers file allocation

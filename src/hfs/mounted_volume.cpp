@@ -30,10 +30,6 @@ constexpr ProbeStep kProbeSteps[] = {
 };
 constexpr ProbeStep kProbeFallback = {9, kCylinderMajor};
 
-size_t TreeExtentRecordOffset(int tree) {
-  return tree == btree::kCatalogTree ? mdb::kCTExtRec : mdb::kXTExtRec;
-}
-
 }  // namespace
 
 void MountedVolume::Unmount() {
@@ -74,10 +70,9 @@ bool MountedVolume::MdbDescribesVolume() const {
     const uint8_t* record = m + TreeExtentRecordOffset(tree);
     bool holdsNodes = false;
     for (size_t i = 0; i < kExtentsPerRecord; ++i) {
-      const uint32_t start = GetU16(record + i * kExtentDescriptorSize);
-      const uint32_t count = GetU16(record + i * kExtentDescriptorSize + 2);
-      if (count == 0) continue;
-      if (start + count > allocBlocks) return false;
+      const ExtentDescriptor extent = ExtentAt(record, i);
+      if (extent.count == 0) continue;
+      if (uint32_t{extent.start} + extent.count > allocBlocks) return false;
       holdsNodes = true;
     }
     if (!holdsNodes) return false;

@@ -130,6 +130,8 @@ class MountedVolume : public VolumeDevice {
   void ProbeFloppyDensity();
 
   // btree_search.cpp
+  // Where the MDB keeps a tree file's three extents.
+  static size_t TreeExtentRecordOffset(int tree);
   uint32_t MapTreeNode(int tree, uint32_t node);
   uint8_t* TreeHeader(int tree) const;
   uint32_t TreeNodeCount(int tree) const;
