@@ -209,6 +209,7 @@ TEST(FlushVolume, WritesTheMdbBackAndNothingWhenUnmounted) {
 
   TempDir dir;
   const std::string path = CopyOfVolume(dir, FragmentedVolumePath());
+  std::vector<uint8_t> expected = ReadFileBytes(path);
   uint32_t handedOut = 0;
   {
     MountedImage mounted(path);
@@ -216,6 +217,10 @@ TEST(FlushVolume, WritesTheMdbBackAndNothingWhenUnmounted) {
     handedOut = mounted.Volume().NewCatalogId();
     EXPECT_EQ(mounted.Volume().FlushVolume(), kTrue);
   }
+  // The bitmap and both header nodes go back where they came from, unchanged: only the
+  // next catalog ID differs.
+  PutU32(expected.data() + mdb::kBlock * 512 + mdb::kNxtCNID, handedOut + 1);
+  EXPECT_EQ(ReadFileBytes(path), expected);
   MountedImage again(path);
   ASSERT_EQ(again.MountResult(), kMountOk);
   EXPECT_EQ(GetU32(again.Volume().Mdb() + mdb::kNxtCNID), handedOut + 1);
