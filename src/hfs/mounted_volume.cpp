@@ -168,9 +168,9 @@ uint32_t MountedVolume::NewCatalogId() {
   return id;
 }
 
-uint32_t MountedVolume::FreeBytes() const {
+uint64_t MountedVolume::FreeBytes() const {
   if (!IsMounted()) return 0;
-  return GetU16(mdb_.data() + mdb::kFreeBks) * allocBlockSize_;
+  return uint64_t{GetU16(mdb_.data() + mdb::kFreeBks)} * allocBlockSize_;
 }
 
 std::string MountedVolume::VolumeName() const {

@@ -66,7 +66,9 @@ class MountedVolume : public VolumeDevice {
   Status ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer);
   Status WriteAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer);
   uint32_t NewCatalogId();
-  uint32_t FreeBytes() const;
+  // drFreeBks x the allocation block size, in full: volumes over 4 GB have more free bytes
+  // than 32 bits count.
+  uint64_t FreeBytes() const;
 
   bool IsMounted() const { return mounted_ != 0; }
   // The MDB copy (512 bytes, big-endian), or null when nothing is mounted.

@@ -22,8 +22,7 @@ void ExpectMounts(MountedVolume& volume, int16_t index, const std::string& name,
   EXPECT_EQ(volume.VolumeName(), name);
   const std::optional<VolumeLayout> layout = ComputeVolumeLayout(blocks);
   ASSERT_TRUE(layout);
-  EXPECT_EQ(volume.FreeBytes(),
-            static_cast<uint32_t>(uint64_t{layout->FreeAllocBlocks()} * layout->allocBlockSize));
+  EXPECT_EQ(volume.FreeBytes(), uint64_t{layout->FreeAllocBlocks()} * layout->allocBlockSize);
   KeyBuffer key{};
   RecordBuffer record{};
   EXPECT_EQ(volume.FirstFolderEntry(key, record), -1) << "the root's thread";

@@ -36,6 +36,19 @@ TEST(MountVolume, MountsAnHfsutilsFloppy) {
   EXPECT_EQ(volume.GetCurrentFolder(), kRootFolderId);
 }
 
+// hfsutils gives a 5000 MB volume allocation blocks of 80384 bytes: the free space, over
+// 4 GB, is counted in full.
+TEST(MountVolume, CountsTheFreeBytesOfVolumesOver4GB) {
+  TempDir dir;
+  const std::string path = dir.File("large.img");
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Format(path, 5000 * 1024, "Large");
+  ASSERT_TRUE(oracle);
+  ASSERT_GT(oracle->FreeBytes().value_or(0), uint64_t{UINT32_MAX});
+  MountedImage mounted(path);
+  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  EXPECT_EQ(mounted.Volume().FreeBytes(), oracle->FreeBytes());
+}
+
 // A 720K volume (hfsutils makes none that small: an 800K one cut to 720K, its block count
 // lowered to fit), and 1.44M and 2.88M volumes made by hfsutils.
 std::string FloppyVolume(const TempDir& dir, uint32_t kilobytes) {
