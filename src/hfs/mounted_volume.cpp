@@ -121,15 +121,20 @@ int16_t MountedVolume::MountVolume() {
   return kMountOk;
 }
 
+// Writes the MDB, then the bitmap and both header nodes. A failed MDB write stops it; a
+// failed write of the others does not stop the rest, but the flush is not reported done.
 int16_t MountedVolume::FlushVolume() {
   if (!IsMounted()) return kFalse;
   uint8_t* m = mdb_.data();
   if (WriteBlocks(mdb::kBlock, 1, m) != kStatusOk) return kFalse;
   const auto bitmapBlocks = static_cast<uint16_t>(bitmap_.size() / kBlockSize);
-  WriteBlocks(GetU16(m + mdb::kVBMSt), bitmapBlocks, bitmap_.data());
-  WriteBlocks(MapTreeNode(btree::kCatalogTree, 0), 1, catalogHeader_.data());
-  WriteBlocks(MapTreeNode(btree::kExtentsTree, 0), 1, extentsHeader_.data());
-  return kTrue;
+  const bool bitmap =
+      WriteBlocks(GetU16(m + mdb::kVBMSt), bitmapBlocks, bitmap_.data()) == kStatusOk;
+  const bool catalog =
+      WriteBlocks(MapTreeNode(btree::kCatalogTree, 0), 1, catalogHeader_.data()) == kStatusOk;
+  const bool extents =
+      WriteBlocks(MapTreeNode(btree::kExtentsTree, 0), 1, extentsHeader_.data()) == kStatusOk;
+  return BoolResult(bitmap && catalog && extents);
 }
 
 Status MountedVolume::ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer) {

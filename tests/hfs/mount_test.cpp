@@ -6,10 +6,13 @@
 #include <functional>
 
 #include "disk/big_endian.h"
+#include "disk/unit_table.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/hfsutils_image.h"
+#include "fixtures/memory_drive.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/sample_volumes.h"
+#include "fixtures/unit_table_test.h"
 #include "hfs/mdb_layout.h"
 
 namespace tessaport::testing {
@@ -241,6 +244,27 @@ TEST(FlushVolume, WritesTheMdbBackAndNothingWhenUnmounted) {
   ASSERT_TRUE(oracle);
   EXPECT_EQ(oracle->List("").value_or(std::vector<HlsEntry>{}).size(),
             ListFolder(again.Volume(), "").size());
+}
+
+// The fragmented volume on a drive whose writes fail after a number of them: a flush
+// whose bitmap or header node write fails is not reported as done.
+using FlushFailure = UnitTableTest;
+
+TEST_F(FlushFailure, AFailedWriteOfTheBitmapOrAHeaderNodeIsReported) {
+  const std::vector<uint8_t> image = ReadFileBytes(FragmentedVolumePath());
+  // Writes of a flush: the MDB, the bitmap, the catalog header, the extents header.
+  for (int allowed = 0; allowed < 4; ++allowed) {
+    SCOPED_TRACE(allowed);
+    auto drive = std::make_shared<MemoryDrive>(512, static_cast<uint32_t>(image.size() / 512));
+    drive->data = image;
+    UnitTable::Instance().Clear();
+    UnitTable::Instance().Attach(512, 512, drive);
+    MountedVolume volume;
+    ASSERT_EQ(volume.SelectDevice(512), kKindAspiDisk);
+    ASSERT_EQ(volume.MountVolume(), kMountOk);
+    drive->writesAllowed = allowed;
+    EXPECT_EQ(volume.FlushVolume(), kFalse);
+  }
 }
 
 }  // namespace
