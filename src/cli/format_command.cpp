@@ -142,9 +142,7 @@ void RunFormat(CliContext& context, const FormatArguments& arguments) {
                    "not NAME:MB)");
       return;
     }
-    const uint16_t index = medium.value_or(kind == kKind720K    ? kMedium720K
-                                           : kind == kKind1440K ? kMedium1440K
-                                                                : kMedium2880K);
+    const uint16_t index = medium.value_or(FloppyMediumOfKind(kind)->index);
     Report(context, arguments, FormatFloppy(unit, kind, *name, index), disk, rows);
   } else if (medium) {
     context.UsageError("--medium is for floppy images ('" + image + "' is not one)");

@@ -4,41 +4,13 @@
 
 namespace tessaport {
 
-namespace {
-
-constexpr FloppyMedium kMedia[] = {
-    {kKind720K, 9, "720K"},
-    {kKind1440K, 18, "1.44M"},
-    {kKind2880K, 36, "2.88M"},
-};
-
-uint64_t MediumBytes(const FloppyMedium& medium) {
-  return uint64_t{kFloppyCylinders} * kFloppyHeads * medium.sectorsPerTrack * kBlockSize;
-}
-
-}  // namespace
-
-const FloppyMedium* FloppyMediumOfSize(uint64_t size) {
-  for (const FloppyMedium& medium : kMedia) {
-    if (MediumBytes(medium) == size) return &medium;
-  }
-  return nullptr;
-}
-
-const FloppyMedium* FloppyMediumOfGeometry(uint16_t sectorsPerTrack) {
-  for (const FloppyMedium& medium : kMedia) {
-    if (medium.sectorsPerTrack == sectorsPerTrack) return &medium;
-  }
-  return nullptr;
-}
-
 FloppyImageDrive::FloppyImageDrive(std::unique_ptr<ImageFile> file)
     : ImageDrive(std::move(file)) {}
 
 const FloppyMedium& FloppyImageDrive::Medium() const {
   // Attached only when the size is a floppy's; a format keeps it one.
   const FloppyMedium* medium = FloppyMediumOfSize(DataSize());
-  return medium != nullptr ? *medium : kMedia[0];
+  return medium != nullptr ? *medium : *FloppyMediumOfIndex(kMedium720K);
 }
 
 DriveInfo FloppyImageDrive::Probe() const {
@@ -49,7 +21,7 @@ DriveInfo FloppyImageDrive::Probe() const {
   info.cylinders = kFloppyCylinders;
   info.heads = kFloppyHeads;
   info.sectorsPerTrack = medium.sectorsPerTrack;
-  info.totalSectors = uint32_t{kFloppyCylinders} * kFloppyHeads * medium.sectorsPerTrack;
+  info.totalSectors = medium.Blocks();
   info.bytesPerSector = kBlockSize;
   info.fixedMedium = true;
   info.readOnly = File().ReadOnly();
@@ -91,7 +63,7 @@ Status FloppyImageDrive::FormatDisk(uint16_t cylinders, uint16_t heads,
   if (medium == nullptr || cylinders != kFloppyCylinders || heads != kFloppyHeads) {
     return kBiosBadCommand;
   }
-  return ZeroData(MediumBytes(*medium));
+  return ZeroData(medium->Bytes());
 }
 
 }  // namespace tessaport

@@ -2,23 +2,10 @@
 // cylinders, 2 heads and the medium's sectors per track, stored cylinder by cylinder.
 #pragma once
 
+#include "disk/floppy_media.h"
 #include "disk/image/image_drive.h"
 
 namespace tessaport {
-
-struct FloppyMedium {
-  uint16_t kind;
-  uint16_t sectorsPerTrack;
-  const char* label;  // "1.44M"
-};
-
-inline constexpr uint16_t kFloppyCylinders = 80;
-inline constexpr uint16_t kFloppyHeads = 2;
-
-// The medium of a raw image of `size` bytes, or null when no floppy has that size.
-const FloppyMedium* FloppyMediumOfSize(uint64_t size);
-// The medium with this many sectors per track (80 cylinders, 2 heads), or null.
-const FloppyMedium* FloppyMediumOfGeometry(uint16_t sectorsPerTrack);
 
 class FloppyImageDrive : public ImageDrive {
  public:

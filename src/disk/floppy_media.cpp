@@ -1,0 +1,39 @@
+#include "disk/floppy_media.h"
+
+namespace tessaport {
+
+namespace {
+
+constexpr FloppyMedium kMedia[] = {
+    {kMedium720K, kKind720K, 9, "720K"},
+    {kMedium1440K, kKind1440K, 18, "1.44M"},
+    {kMedium2880K, kKind2880K, 36, "2.88M"},
+};
+
+template <typename Matches>
+const FloppyMedium* FindMedium(Matches matches) {
+  for (const FloppyMedium& medium : kMedia) {
+    if (matches(medium)) return &medium;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const FloppyMedium* FloppyMediumOfIndex(uint16_t index) {
+  return FindMedium([&](const FloppyMedium& m) { return m.index == index; });
+}
+
+const FloppyMedium* FloppyMediumOfKind(uint16_t kind) {
+  return FindMedium([&](const FloppyMedium& m) { return m.kind == kind; });
+}
+
+const FloppyMedium* FloppyMediumOfSize(uint64_t bytes) {
+  return FindMedium([&](const FloppyMedium& m) { return m.Bytes() == bytes; });
+}
+
+const FloppyMedium* FloppyMediumOfGeometry(uint16_t sectorsPerTrack) {
+  return FindMedium([&](const FloppyMedium& m) { return m.sectorsPerTrack == sectorsPerTrack; });
+}
+
+}  // namespace tessaport
