@@ -25,19 +25,26 @@ void BlockDevice::ClearSelection() {
   drive_.reset();
 }
 
-int16_t BlockDevice::SelectDevice(uint16_t unit) {
+// The drive at a unit and what it reports, or null when nothing usable answers there.
+std::shared_ptr<Drive> BlockDevice::ProbeUnit(uint16_t unit, DriveInfo& info) {
   std::shared_ptr<Drive> drive = unit < kUnitLimit ? UnitTable::Instance().Find(unit) : nullptr;
-  if (!drive) {
-    ClearSelection();
-    return kKindNone;
-  }
-  const DriveInfo info = drive->Probe();
+  if (!drive) return nullptr;
+  info = drive->Probe();
   const bool usable = info.kind != kKindNone && SectorSizeSupported(info.bytesPerSector) &&
                       !(IsBiosKind(info.kind) && info.sectorsPerTrack == 0);
-  if (!usable) {
-    ClearSelection();
-    return kKindNone;
-  }
+  return usable ? drive : nullptr;
+}
+
+int16_t BlockDevice::SelectDevice(uint16_t unit) {
+  const int16_t kind = SelectDeviceIfPresent(unit);
+  if (kind == kKindNone) ClearSelection();
+  return kind;
+}
+
+int16_t BlockDevice::SelectDeviceIfPresent(uint16_t unit) {
+  DriveInfo info;
+  std::shared_ptr<Drive> drive = ProbeUnit(unit, info);
+  if (!drive) return kKindNone;
   kind_ = info.kind;
   name_ = info.name.substr(0, kMaxNameLength);
   cylinders_ = info.cylinders;

@@ -52,10 +52,13 @@ class BlockDevice {
   bool ReadOnly() const { return readOnly_; }
 
  protected:
+  // As SelectDevice, but a unit where nothing usable answers leaves the selection as it was.
+  int16_t SelectDeviceIfPresent(uint16_t unit);
   // The floppy density probe switches these on the selected device.
   void SetTrackLayout(uint16_t sectorsPerTrack, int16_t trackOrder);
 
  private:
+  static std::shared_ptr<Drive> ProbeUnit(uint16_t unit, DriveInfo& info);
   void ClearSelection();
   Status TrackTransfer(int function, uint32_t sector, uint16_t count, uint8_t* buffer);
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,

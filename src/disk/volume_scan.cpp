@@ -42,7 +42,7 @@ const char* VolumeDevice::VolumeName(int16_t index) {
 int16_t VolumeDevice::SelectVolume(int16_t index) {
   if (index < 0 || index >= VolumeCount()) return kKindNone;
   const VolumeEntry entry = gVolumes[index];
-  const int16_t kind = SelectDevice(entry.unit);
+  const int16_t kind = SelectDeviceIfPresent(entry.unit);
   if (kind != kKindNone) {
     selectedVolumeName_ = entry.name;
     partitionStart_ = entry.partitionStart;

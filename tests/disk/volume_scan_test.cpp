@@ -199,11 +199,20 @@ TEST_F(VolumeScanTest, TheVolumeListFollowsTheLastScan) {
   Reset();
   EXPECT_EQ(Scan(), std::vector<Listed>{});
 
-  // An entry whose unit no longer answers cannot be selected.
+  // An entry whose unit no longer answers cannot be selected, and the selection stays.
   Attach(DiskImageBuilder(64).Volume(0, "Gone"));
-  ASSERT_EQ(Scan().size(), 1u);
-  Reset();
+  Attach(DiskImageBuilder(200).DriverDescriptor(200).MapEntry(1, 1, 96, 80, "S", "Apple_HFS")
+             .Volume(96, "Stays"));
+  ASSERT_EQ(Scan().size(), 2u);
+  ASSERT_EQ(device.SelectVolume(1), kKindAspiDisk);
+  UnitTable::Instance().Detach(512);
   EXPECT_EQ(device.SelectVolume(0), kKindNone);
+  EXPECT_EQ(device.Kind(), kKindAspiDisk);
+  EXPECT_EQ(device.Unit(), 513);
+  EXPECT_EQ(device.PartitionStart(), 96u);
+  EXPECT_STREQ(device.SelectedVolumeName(), "Stays <VOLUME>");
+  uint8_t mdb[512];
+  EXPECT_EQ(device.ReadBlocks(2, 1, mdb), kStatusOk);
 }
 
 TEST_F(VolumeScanTest, SelectingAnEntryAddressesItsPartition) {
