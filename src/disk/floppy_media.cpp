@@ -4,15 +4,9 @@ namespace tessaport {
 
 namespace {
 
-constexpr FloppyMedium kMedia[] = {
-    {kMedium720K, kKind720K, 9, "720K"},
-    {kMedium1440K, kKind1440K, 18, "1.44M"},
-    {kMedium2880K, kKind2880K, 36, "2.88M"},
-};
-
 template <typename Matches>
 const FloppyMedium* FindMedium(Matches matches) {
-  for (const FloppyMedium& medium : kMedia) {
+  for (const FloppyMedium& medium : kFloppyMedia) {
     if (matches(medium)) return &medium;
   }
   return nullptr;

@@ -28,6 +28,12 @@ struct FloppyMedium {
   constexpr uint64_t Bytes() const { return uint64_t{Blocks()} * kBlockSize; }
 };
 
+inline constexpr FloppyMedium kFloppyMedia[] = {
+    {kMedium720K, kKind720K, 9, "720K"},
+    {kMedium1440K, kKind1440K, 18, "1.44M"},
+    {kMedium2880K, kKind2880K, 36, "2.88M"},
+};
+
 // Each answers null when no medium matches.
 const FloppyMedium* FloppyMediumOfIndex(uint16_t index);
 const FloppyMedium* FloppyMediumOfKind(uint16_t kind);

@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "disk/floppy_media.h"
 #include "format/format_status.h"
 
 namespace tessaport {
 
 inline constexpr uint64_t kImageBytes400K = 409600;
 inline constexpr uint64_t kImageBytes800K = 819200;
-inline constexpr uint64_t kImageBytes720K = 737280;
-inline constexpr uint64_t kImageBytes1440K = 1474560;
-inline constexpr uint64_t kImageBytes2880K = 2949120;
+inline constexpr uint64_t kImageBytes720K = kFloppyMedia[kMedium720K].Bytes();
+inline constexpr uint64_t kImageBytes1440K = kFloppyMedia[kMedium1440K].Bytes();
+inline constexpr uint64_t kImageBytes2880K = kFloppyMedia[kMedium2880K].Bytes();
 inline constexpr uint64_t kImageBytesPerMegabyte = 1048576;
 // Images larger than this would have more blocks than a disk can count (32 bits).
 inline constexpr uint64_t kMaxImageMegabytes = 2097151;
