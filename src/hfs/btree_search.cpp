@@ -155,12 +155,7 @@ ExtentMap MountedVolume::OverflowExtentNodes(uint8_t forkType, uint32_t fileId) 
     const ExtentsKeyView view(key.data());
     if (view.FileId() != fileId || view.ForkType() != forkType) break;
     ExtentNode node;
-    node.start = view.StartBlock();
-    uint32_t end = node.start;
-    for (size_t i = 0; i < kExtentsPerRecord; ++i) {
-      node.extents[i] = ExtentAt(data.data(), i);
-      end += node.extents[i].count;
-    }
+    const uint32_t end = ReadExtentNode(data.data(), view.StartBlock(), node);
     if (end > UINT16_MAX) break;  // beyond any file block: nothing further is addressable
     node.end = static_cast<uint16_t>(end);
     nodes.push_back(node);

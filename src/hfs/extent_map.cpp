@@ -34,12 +34,7 @@ void MountedVolume::BuildForkMap(MacFile& file, const ForkLayout& fork) {
   ExtentMap& map = fork.State(file).map;
   map.clear();
   ExtentNode first;
-  const uint8_t* record = fork.ImageField(file, fork.extentRecord);
-  uint32_t end = 0;
-  for (size_t i = 0; i < kExtentsPerRecord; ++i) {
-    first.extents[i] = ExtentAt(record, i);
-    end += first.extents[i].count;
-  }
+  const uint32_t end = ReadExtentNode(fork.ImageField(file, fork.extentRecord), 0, first);
   first.end = static_cast<uint16_t>(end > UINT16_MAX ? UINT16_MAX : end);
   map.push_back(first);
   const uint32_t fileId = GetU32(file.record.data() + catalog::kFileId - kRecordImageOffset);

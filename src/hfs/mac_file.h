@@ -35,6 +35,19 @@ struct ExtentNode {
   std::array<ExtentDescriptor, kExtentsPerRecord> extents{};
 };
 
+// Fills `node` from an extent record whose extents cover the fork from file block `start`
+// (its end is left to the caller); answers the file block after the last extent, which
+// may lie beyond 65535, the highest file block.
+inline uint32_t ReadExtentNode(const uint8_t* record, uint16_t start, ExtentNode& node) {
+  node.start = start;
+  uint32_t end = start;
+  for (size_t i = 0; i < kExtentsPerRecord; ++i) {
+    node.extents[i] = ExtentAt(record, i);
+    end += node.extents[i].count;
+  }
+  return end;
+}
+
 // A fork's extent map, nodes in order of their first file block.
 using ExtentMap = std::vector<ExtentNode>;
 
