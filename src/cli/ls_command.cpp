@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/volume_session.h"
 #include "disk/big_endian.h"
+#include "hfs/btree_node.h"
 #include "hfs/mac_date.h"
 #include "hfs/mac_roman.h"
 
@@ -35,8 +36,7 @@ struct Entry {
 
   uint8_t Type() const { return record[catalog::kRecordType]; }
   std::string Name() const {
-    return {reinterpret_cast<const char*>(key.data() + catalog::kKeyName + 1),
-            key[catalog::kKeyName]};
+    return std::string(CatalogKeyView(key.data(), key.size()).Name());
   }
   bool Invisible() const {
     return Type() == catalog::kFileRecord &&
