@@ -134,11 +134,12 @@ Images& TheImages() {
 struct Session {
   explicit Session(const std::string& image) {
     const AttachResult attached = AttachImage(disks, image);
-    ok = attached.unit && volume.SelectDevice(*attached.unit) != kKindNone &&
-         volume.MountVolume() == kMountOk;
+    ok = attached.unit && device.SelectDevice(*attached.unit) != kKindNone &&
+         volume.MountVolume() == MountResult::kOk;
   }
   DiskContext disks;
-  MountedVolume volume{disks};
+  VolumeDevice device{disks};
+  MountedVolume volume{device};
   bool ok = false;
 };
 
@@ -152,8 +153,8 @@ void EngineListFolder(benchmark::State& state) {
     RecordBuffer record{};
     int entries = 0;
     std::vector<std::string> names;
-    if (session.volume.FirstFolderEntry(key, record) == kTrue) {
-      while (session.volume.NextFolderEntry(key, record) == kTrue) {
+    if (session.volume.FirstFolderEntry(key, record) == WalkResult::kRecord) {
+      while (session.volume.NextFolderEntry(key, record) == WalkResult::kRecord) {
         names.emplace_back(reinterpret_cast<const char*>(key.data() + 7), key[6]);
         ++entries;
       }
@@ -188,14 +189,15 @@ void EngineReadLargeFile(benchmark::State& state) {
   for (auto _ : state) {
     Session session(images.largeImage);
     MacFile file;
-    if (!session.ok || session.volume.OpenMacFile("Large File", kOpenRead, file) != kFileOk) {
+    if (!session.ok ||
+        session.volume.OpenMacFile("Large File", kOpenRead, file) != FileResult::kOk) {
       return state.SkipWithError("open failed");
     }
     size_t total = 0;
     for (int64_t got; (got = session.volume.ReadDataFork(file, buffer.data(), 1 << 20)) > 0;) {
       total += static_cast<size_t>(got);
     }
-    session.volume.CloseMacFile(file);
+    (void)session.volume.CloseMacFile(file);
     if (total != kLargeFileBytes) return state.SkipWithError("short read");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));

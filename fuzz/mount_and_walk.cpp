@@ -43,12 +43,12 @@ struct Walk {
 
   void ReadFile(const std::string& path) {
     MacFile file;
-    if (volume.OpenMacFile(path, kOpenRead, file) != kFileOk) return;
+    if (volume.OpenMacFile(path, kOpenRead, file) != FileResult::kOk) return;
     ReadFork(file, false);
     ReadFork(file, true);
-    volume.SeekDataFork(file, 10, 2);
+    (void)volume.SeekDataFork(file, 10, 2);
     ReadFork(file, false);
-    volume.CloseMacFile(file);
+    (void)volume.CloseMacFile(file);
   }
 
   void ListFolder(uint32_t folderId, const std::string& path, size_t depth) {
@@ -62,8 +62,8 @@ struct Walk {
     volume.SetCurrentFolderId(folderId);
     KeyBuffer key{};
     RecordBuffer record{};
-    if (volume.FirstFolderEntry(key, record) != kTrue) return;
-    while (entries < kMaxEntries && volume.NextFolderEntry(key, record) == kTrue) {
+    if (volume.FirstFolderEntry(key, record) != WalkResult::kRecord) return;
+    while (entries < kMaxEntries && volume.NextFolderEntry(key, record) == WalkResult::kRecord) {
       ++entries;
       children.push_back({record[0], GetU32(record.data() + catalog::kFolderId),
                           std::string(reinterpret_cast<const char*>(key.data() + 7), key[6])});
@@ -90,8 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DiskContext disks;
   const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
   if (attached.unit) {
-    MountedVolume volume(disks);
-    if (volume.SelectDevice(*attached.unit) != kKindNone && volume.MountVolume() == kMountOk) {
+    VolumeDevice device(disks);
+    MountedVolume volume(device);
+    if (device.SelectDevice(*attached.unit) != kKindNone &&
+        volume.MountVolume() == MountResult::kOk) {
       Walk walk(volume);
       walk.ListFolder(kRootFolderId, "", 0);
       volume.SetCurrentFolder("::");

@@ -19,14 +19,14 @@ struct CatOptions {
   bool resource = false;
 };
 
-std::string OpenFailure(int16_t code, const std::string& path) {
+std::string OpenFailure(FileResult code, const std::string& path) {
   switch (code) {
-    case kFileNotFound:
+    case FileResult::kNotFound:
       return fmt::format("no file '{}' on the volume", path);
-    case kNotAFile:
+    case FileResult::kNotAFile:
       return fmt::format("'{}' is a folder, not a file", path);
-    case kNoMemory:
-      return "cannot read files on this volume: no buffer for its allocation block size";
+    case FileResult::kDamaged:
+      return fmt::format("cannot open '{}': the volume is damaged", path);
     default:
       return fmt::format("cannot open '{}'", path);
   }
@@ -35,11 +35,12 @@ std::string OpenFailure(int16_t code, const std::string& path) {
 void RunCat(CliContext& context, const CatOptions& options) {
   const std::optional<std::string> path = MacPathArgument(context, options.path);
   if (!path) return;
-  MountedVolume volume(context.disks);
-  if (!MountImageVolume(context, options.image, options.volumeIndex, volume)) return;
+  VolumeSession session(context.disks);
+  if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
+  MountedVolume& volume = session.volume;
   MacFile file;
-  const int16_t opened = volume.OpenMacFile(*path, kOpenRead, file);
-  if (opened != kFileOk) {
+  const FileResult opened = volume.OpenMacFile(*path, kOpenRead, file);
+  if (opened != FileResult::kOk) {
     context.Fail(OpenFailure(opened, options.path));
     return;
   }
@@ -55,7 +56,7 @@ void RunCat(CliContext& context, const CatOptions& options) {
     if (got == 0) break;
     context.out.write(reinterpret_cast<const char*>(chunk.data()), got);
   }
-  volume.CloseMacFile(file);
+  (void)volume.CloseMacFile(file);
 }
 
 }  // namespace

@@ -4,23 +4,21 @@
 
 #include "cli/commands.h"
 #include "cli/volume_session.h"
-#include "disk/big_endian.h"
 #include "hfs/mac_roman.h"
-#include "hfs/mdb_layout.h"
 
 namespace tessaport {
 
 namespace {
 
 void RunInfo(CliContext& context, const std::string& image, int index) {
-  MountedVolume volume(context.disks);
-  if (!MountImageVolume(context, image, index, volume)) return;
-  const uint8_t* m = volume.Mdb();
+  VolumeSession session(context.disks);
+  if (!MountImageVolume(context, image, index, session)) return;
+  const VolumeInfo info = session.volume.Info();
   context.out << fmt::format(
       "name: {}\nallocation block size: {}\nallocation blocks: {}\nfree bytes: {}\n"
       "files: {}\nfolders: {}\n",
-      MacRomanToUtf8(volume.VolumeName()), volume.AllocBlockSize(), GetU16(m + mdb::kNmAlBlks),
-      volume.FreeBytes(), GetU32(m + mdb::kFilCnt), GetU32(m + mdb::kDirCnt));
+      MacRomanToUtf8(info.name), info.allocBlockSize, info.allocBlocks, info.freeBytes, info.files,
+      info.folders);
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
 // ls [-l] [-a] [-R] IMAGE [MACPATH]: a folder as the Macintosh list shows it, folders
 // first and then files, each in catalog order.
+#include <fmt/format.h>
 #include <time.h>
 
-#include <fmt/format.h>
-
+#include <array>
 #include <set>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/volume_session.h"
-#include "disk/big_endian.h"
-#include "hfs/btree_node.h"
 #include "hfs/mac_date.h"
 #include "hfs/mac_roman.h"
 
@@ -30,23 +28,8 @@ struct LsOptions {
   bool recursive = false;
 };
 
-struct Entry {
-  KeyBuffer key;
-  RecordBuffer record;
-
-  uint8_t Type() const { return record[catalog::kRecordType]; }
-  std::string Name() const {
-    return std::string(CatalogKeyView(key.data(), key.size()).Name());
-  }
-  bool Invisible() const {
-    return Type() == catalog::kFileRecord &&
-           (GetU16(record.data() + catalog::kFileFinderFlags) & catalog::kInvisibleFlag) != 0;
-  }
-  uint32_t FolderId() const { return GetU32(record.data() + catalog::kFolderId); }
-};
-
-std::string FourChars(const uint8_t* bytes) {
-  return MacRomanToUtf8({reinterpret_cast<const char*>(bytes), 4});
+std::string FourChars(const std::array<char, 4>& chars) {
+  return MacRomanToUtf8({chars.data(), chars.size()});
 }
 
 std::string IsoDate(uint32_t macDate) {
@@ -59,16 +42,14 @@ std::string IsoDate(uint32_t macDate) {
   return text;
 }
 
-std::string LongLine(const Entry& entry) {
-  const uint8_t* r = entry.record.data();
-  if (entry.Type() == catalog::kFolderRecord) {
-    return fmt::format("folder\t\t\t\t\t{}\t{}", IsoDate(GetU32(r + catalog::kFolderMdDate)),
-                       MacRomanToUtf8(entry.Name()));
+std::string LongLine(const CatalogEntry& entry) {
+  if (entry.IsFolder()) {
+    return fmt::format("folder\t\t\t\t\t{}\t{}", IsoDate(entry.modified),
+                       MacRomanToUtf8(entry.name));
   }
-  return fmt::format("file\t{}\t{}\t{}\t{}\t{}\t{}", FourChars(r + catalog::kFileType),
-                     FourChars(r + catalog::kFileCreator), GetU32(r + catalog::kDataLogicalLength),
-                     GetU32(r + catalog::kRsrcLogicalLength),
-                     IsoDate(GetU32(r + catalog::kFileMdDate)), MacRomanToUtf8(entry.Name()));
+  return fmt::format("file\t{}\t{}\t{}\t{}\t{}\t{}", FourChars(entry.type),
+                     FourChars(entry.creator), entry.dataLength, entry.resourceLength,
+                     IsoDate(entry.modified), MacRomanToUtf8(entry.name));
 }
 
 class Lister {
@@ -83,39 +64,36 @@ class Lister {
                                 "or too deeply", MacRomanToUtf8(path)));
       return false;
     }
-    const std::vector<Entry> entries = ReadFolder(folderId);
-    std::vector<const Entry*> shown;
-    for (uint8_t type : {catalog::kFolderRecord, catalog::kFileRecord}) {
-      for (const Entry& entry : entries) {
-        if (entry.Type() == type && (options_.all || !entry.Invisible())) shown.push_back(&entry);
+    std::vector<CatalogEntry> entries;
+    if (volume_.ReadFolder(folderId, entries) != FileResult::kOk) {
+      context_.Fail(fmt::format("cannot list '{}': the catalog is damaged",
+                                path.empty() ? ":" : MacRomanToUtf8(path)));
+      return false;
+    }
+    std::vector<const CatalogEntry*> shown;
+    for (const bool folders : {true, false}) {
+      for (const CatalogEntry& entry : entries) {
+        if (entry.IsFolder() == folders && (options_.all || !entry.Invisible())) {
+          shown.push_back(&entry);
+        }
       }
     }
-    for (const Entry* entry : shown) Print(*entry);
+    for (const CatalogEntry* entry : shown) Print(*entry);
     if (!options_.recursive) return true;
-    for (const Entry* entry : shown) {
-      if (entry->Type() != catalog::kFolderRecord) continue;
-      const std::string childPath = path.empty() ? entry->Name() : path + ":" + entry->Name();
+    for (const CatalogEntry* entry : shown) {
+      if (!entry->IsFolder()) continue;
+      const std::string childPath = path.empty() ? entry->name : path + ":" + entry->name;
       context_.out << '\n' << MacRomanToUtf8(childPath) << ":\n";
-      if (!ListFolder(entry->FolderId(), childPath, depth + 1)) return false;
+      if (!ListFolder(entry->id, childPath, depth + 1)) return false;
     }
     return true;
   }
 
-  void Print(const Entry& entry) {
-    context_.out << (options_.longFormat ? LongLine(entry) : MacRomanToUtf8(entry.Name())) << '\n';
+  void Print(const CatalogEntry& entry) {
+    context_.out << (options_.longFormat ? LongLine(entry) : MacRomanToUtf8(entry.name)) << '\n';
   }
 
  private:
-  // The folder's records, read before anything else moves the catalog cursor.
-  std::vector<Entry> ReadFolder(uint32_t folderId) {
-    std::vector<Entry> entries;
-    volume_.SetCurrentFolderId(folderId);
-    Entry entry;
-    if (volume_.FirstFolderEntry(entry.key, entry.record) != kTrue) return entries;
-    while (volume_.NextFolderEntry(entry.key, entry.record) == kTrue) entries.push_back(entry);
-    return entries;
-  }
-
   CliContext& context_;
   MountedVolume& volume_;
   const LsOptions& options_;
@@ -125,8 +103,9 @@ class Lister {
 void RunLs(CliContext& context, const LsOptions& options) {
   const std::optional<std::string> path = MacPathArgument(context, options.path);
   if (!path) return;
-  MountedVolume volume(context.disks);
-  if (!MountImageVolume(context, options.image, options.volumeIndex, volume)) return;
+  VolumeSession session(context.disks);
+  if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
+  MountedVolume& volume = session.volume;
   Lister lister(context, volume, options);
   const uint32_t folderId = volume.FolderIdOfPath(*path);
   if (folderId >= kRootFolderId) {
@@ -137,11 +116,10 @@ void RunLs(CliContext& context, const LsOptions& options) {
   }
   // A path that names a file lists that file.
   const MacPathParts parts = volume.SplitMacPath(*path);
-  Entry entry;
+  CatalogEntry entry;
   if (parts.parentId >= kRootFolderId &&
-      volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name),
-                          entry.key, entry.record) == kSearchFound &&
-      entry.Type() == catalog::kFileRecord) {
+      volume.GetCatalogEntry(parts.parentId, parts.name, entry) == FileResult::kOk &&
+      entry.IsFile()) {
     lister.Print(entry);
     return;
   }

@@ -8,13 +8,14 @@
 namespace tessaport {
 
 bool MountImageVolume(CliContext& context, const std::string& image, int index,
-                      MountedVolume& volume) {
+                      VolumeSession& session) {
   if (!AttachImages(context, {image})) return false;
-  if (volume.ScanVolumes() == 0) {
+  VolumeDevice& device = session.device;
+  if (device.ScanVolumes() == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return false;
   }
-  const int count = volume.VolumeCount();
+  const int count = device.VolumeCount();
   if (count == 0) {
     context.Fail(fmt::format("'{}' holds no Macintosh HFS volume", image));
     return false;
@@ -23,18 +24,22 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
     context.Fail(fmt::format("'{}' has no volume {} (it has {})", image, index, count));
     return false;
   }
-  if (volume.SelectVolume(static_cast<int16_t>(index)) == kKindNone) {
+  if (device.SelectVolume(static_cast<int16_t>(index)) == kKindNone) {
     context.Fail(fmt::format("cannot reach volume {} of '{}'", index, image));
     return false;
   }
-  switch (volume.MountVolume()) {
-    case kMountOk:
+  switch (session.volume.MountVolume()) {
+    case MountResult::kOk:
       return true;
-    case kMountReadFailed:
+    case MountResult::kReadFailed:
       context.Fail(fmt::format("cannot read the volume on '{}'", image));
       return false;
-    case kMountNoMemory:
+    case MountResult::kNoMemory:
       context.Fail(fmt::format("not enough memory to mount the volume on '{}'", image));
+      return false;
+    case MountResult::kDamaged:
+      context.Fail(
+          fmt::format("the volume on '{}' is damaged: a B-tree header is not valid", image));
       return false;
     default:
       context.Fail(fmt::format("'{}' is not a valid Macintosh HFS volume", image));

@@ -11,10 +11,18 @@
 
 namespace tessaport {
 
-// Attaches the image, scans it and mounts entry `index` of the Volume list on `volume`.
-// Reports the failure and answers false when that cannot be done.
+// A volume opened for a command: the device it is on and the mounted volume.
+struct VolumeSession {
+  explicit VolumeSession(DiskContext& disks) : device(disks), volume(device) {}
+
+  VolumeDevice device;
+  MountedVolume volume;
+};
+
+// Attaches the image, scans it and mounts entry `index` of the Volume list. Reports the
+// failure and answers false when that cannot be done.
 bool MountImageVolume(CliContext& context, const std::string& image, int index,
-                      MountedVolume& volume);
+                      VolumeSession& session);
 
 // The Mac Roman bytes of a Macintosh path given in UTF-8; reports a usage error and
 // answers nothing when the path holds a character that Macintosh names cannot.

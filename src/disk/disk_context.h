@@ -16,7 +16,8 @@ namespace tessaport {
 // One HFS volume found by the scan.
 struct VolumeEntry {
   uint16_t unit = 0;
-  uint32_t partitionStart = 0;  // 512-byte blocks from the start of the device
+  uint32_t partitionStart = 0;   // 512-byte blocks from the start of the device
+  uint32_t partitionBlocks = 0;  // its size in 512-byte blocks
   std::string name;             // Macintosh characters, ending in " <VOLUME>"
 };
 

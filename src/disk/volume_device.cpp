@@ -10,6 +10,46 @@ VolumeDevice::VolumeDevice(DiskContext& disks)
   usable_ = static_cast<bool>(bounce_) && static_cast<bool>(scratch_);
 }
 
+uint32_t VolumeDevice::DeviceBlocks() const {
+  const uint64_t blocks = uint64_t{TotalSectors()} * (BytesPerSector() / kBlockSize);
+  return static_cast<uint32_t>(std::min<uint64_t>(blocks, UINT32_MAX));
+}
+
+void VolumeDevice::SetPartitionStart(uint32_t start) {
+  const uint32_t blocks = DeviceBlocks();
+  SetPartition(start, blocks > start ? blocks - start : 0);
+}
+
+void VolumeDevice::SetPartition(uint32_t start, uint32_t blocks) {
+  partitionStart_ = start;
+  partitionBlocks_ = blocks;
+}
+
+namespace {
+
+// A floppy geometry the density probe tries: the last block of the first track must read.
+struct ProbeStep {
+  uint16_t sectorsPerTrack;
+  int16_t trackOrder;
+};
+constexpr ProbeStep kProbeSteps[] = {
+    {36, kCylinderMajor},
+    {18, kCylinderMajor},
+    {10, kHeadMajor},
+};
+constexpr ProbeStep kProbeFallback = {9, kCylinderMajor};
+
+}  // namespace
+
+void VolumeDevice::ProbeFloppyDensity() {
+  uint8_t* area = ScratchArea(1);
+  for (const ProbeStep& step : kProbeSteps) {
+    SetTrackLayout(step.sectorsPerTrack, step.trackOrder);
+    if (ReadBlocks(step.sectorsPerTrack - 1u, 1, area) == kStatusOk) return;
+  }
+  SetTrackLayout(kProbeFallback.sectorsPerTrack, kProbeFallback.trackOrder);
+}
+
 Status VolumeDevice::ReadBlocks(uint32_t block, uint16_t count, uint8_t* buffer) {
   return ConvertedTransfer(false, block, count, buffer);
 }

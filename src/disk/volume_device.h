@@ -25,9 +25,17 @@ class VolumeDevice : public BlockDevice {
 
   bool Usable() const { return usable_; }
   uint32_t PartitionStart() const { return partitionStart_; }
-  // Addresses a volume at this start on the selected device (the formatter writes volumes
-  // at their partition's start).
-  void SetPartitionStart(uint32_t start) { partitionStart_ = start; }
+  // The selected volume's size in 512-byte blocks (its partition's, or the rest of the
+  // device from its start).
+  uint32_t PartitionBlocks() const { return partitionBlocks_; }
+  // Addresses a volume at this start on the selected device, reaching to the device's end
+  // or over `blocks` blocks (the formatter writes volumes at their partition's start).
+  void SetPartitionStart(uint32_t start);
+  void SetPartition(uint32_t start, uint32_t blocks);
+
+  // Settles the sectors per track and track order of a Macintosh floppy in a floppy drive by
+  // reading the last block of the first track under each candidate geometry, densest first.
+  void ProbeFloppyDensity();
 
   // The Volume list, kept in the DiskContext (shared by its devices).
   // Rebuilds the list: 0 when this object is not usable, else -1.
@@ -53,12 +61,15 @@ class VolumeDevice : public BlockDevice {
   void ScanUnit(uint16_t unit);
   void WalkPartitionMap(uint16_t unit);
   void WalkOldStyleMap(uint16_t unit);
-  void AddVolumeIfHfs(uint16_t unit, uint32_t partitionStart);
-  void AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb);
+  void AddVolumeIfHfs(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks);
+  void AppendVolume(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks,
+                    const uint8_t* mdb);
+  uint32_t DeviceBlocks() const;
 
   bool usable_ = false;
   std::string selectedVolumeName_;
   uint32_t partitionStart_ = 0;
+  uint32_t partitionBlocks_ = 0;
   TransferBuffer scratch_;
   // The partial sectors of devices whose sectors are larger than 512 bytes.
   TransferBuffer bounce_;

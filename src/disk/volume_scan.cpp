@@ -7,16 +7,11 @@
 #include "disk/big_endian.h"
 #include "disk/partition_map_layout.h"
 #include "disk/volume_device.h"
+#include "hfs/mdb.h"
 
 namespace tessaport {
 
 namespace {
-
-constexpr uint16_t kMdbSignature = 0x4244;  // "BD"
-
-constexpr size_t kMdbNameLength = 36;
-constexpr size_t kMdbName = 37;
-constexpr size_t kMaxListedNameLength = 27;
 
 constexpr char kVolumeSuffix[] = " <VOLUME>";
 
@@ -43,7 +38,7 @@ int16_t VolumeDevice::SelectVolume(int16_t index) {
   const int16_t kind = SelectDeviceIfPresent(entry.unit);
   if (kind != kKindNone) {
     selectedVolumeName_ = entry.name;
-    partitionStart_ = entry.partitionStart;
+    SetPartition(entry.partitionStart, entry.partitionBlocks);
   }
   return kind;
 }
@@ -71,17 +66,17 @@ void VolumeDevice::ScanUnit(uint16_t unit) {
     if (!FixedMedium()) {
       // A drive whose medium may change is listed without reading it.
       std::string name = std::string(1, static_cast<char>('A' + unit)) + ":" + kVolumeSuffix;
-      Disks().volumes.push_back({unit, 0, name});
-    } else if (ReadDeviceBlock(2, area) == kStatusOk && GetU16(area) == kMdbSignature) {
-      AppendVolume(unit, 0, area);
+      Disks().volumes.push_back({unit, 0, DeviceBlocks(), name});
+    } else if (ReadDeviceBlock(mdb::kBlock, area) == kStatusOk && MdbView(area).HasSignature()) {
+      AppendVolume(unit, 0, DeviceBlocks(), area);
     }
     return;
   }
   if (Kind() != kKindAspiDisk && Kind() != kKindCdRom && Kind() != kKindBiosHardDisk) return;
 
-  if (ReadDeviceBlock(2, area) != kStatusOk) return;
-  if (GetU16(area) == kMdbSignature) {
-    AppendVolume(unit, 0, area);
+  if (ReadDeviceBlock(mdb::kBlock, area) != kStatusOk) return;
+  if (MdbView(area).HasSignature()) {
+    AppendVolume(unit, 0, DeviceBlocks(), area);
     return;
   }
   if (ReadDeviceBlock(1, area) == kStatusOk && GetU16(area) == pmap::kEntrySignature) {
@@ -102,7 +97,7 @@ void VolumeDevice::WalkPartitionMap(uint16_t unit) {
   uint8_t* entry = ScratchArea(1);
   for (uint32_t i = pmap::kFirstEntryBlock; GetU16(entry) == pmap::kEntrySignature; ++i) {
     const uint32_t start = GetU32(entry + pmap::kPmPyPartStart);
-    if (IsHfsPartitionType(entry)) AddVolumeIfHfs(unit, start);
+    if (IsHfsPartitionType(entry)) AddVolumeIfHfs(unit, start, GetU32(entry + pmap::kPmPartBlkCnt));
     if (i == UINT32_MAX || ReadDeviceBlock(i + 1, entry) != kStatusOk) break;
   }
 }
@@ -113,28 +108,29 @@ void VolumeDevice::WalkOldStyleMap(uint16_t unit) {
   std::memcpy(map, ScratchArea(1), kBlockSize);
   for (size_t i = 0; i < pmap::kOldMapMaxEntries; ++i) {
     const uint8_t* entry = map + pmap::kOldMapFirstEntry + i * pmap::kOldMapEntrySize;
-    if (GetU32(entry + pmap::kOldMapSize) == 0) break;
-    AddVolumeIfHfs(unit, GetU32(entry + pmap::kOldMapStart));
+    const uint32_t size = GetU32(entry + pmap::kOldMapSize);
+    if (size == 0) break;
+    AddVolumeIfHfs(unit, GetU32(entry + pmap::kOldMapStart), size);
   }
 }
 
 // Reads block 2 of the partition at `start` into the third scratch area and lists it when
 // it holds a Master Directory Block.
-void VolumeDevice::AddVolumeIfHfs(uint16_t unit, uint32_t start) {
+void VolumeDevice::AddVolumeIfHfs(uint16_t unit, uint32_t start, uint32_t blocks) {
   partitionStart_ = start;
   uint8_t* area = ScratchArea(2);
-  if (ReadBlocks(2, 1, area) == kStatusOk && GetU16(area) == kMdbSignature) {
-    AppendVolume(unit, start, area);
+  if (ReadBlocks(mdb::kBlock, 1, area) == kStatusOk && MdbView(area).HasSignature()) {
+    AppendVolume(unit, start, blocks, area);
   }
 }
 
 // The list holds at most as many entries as its signed 16-bit count can say; volumes found
 // beyond that (only a map of tens of thousands of entries has them) are not listed.
-void VolumeDevice::AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb) {
+void VolumeDevice::AppendVolume(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks,
+                                const uint8_t* mdbBlock) {
   if (Disks().volumes.size() >= static_cast<size_t>(INT16_MAX)) return;
-  const size_t length = std::min<size_t>(mdb[kMdbNameLength], kMaxListedNameLength);
-  std::string name(reinterpret_cast<const char*>(mdb + kMdbName), length);
-  Disks().volumes.push_back({unit, partitionStart, name + kVolumeSuffix});
+  Disks().volumes.push_back(
+      {unit, partitionStart, partitionBlocks, MdbView(mdbBlock).VolumeName() + kVolumeSuffix});
 }
 
 }  // namespace tessaport

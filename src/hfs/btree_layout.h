@@ -44,6 +44,10 @@ inline constexpr size_t kMapRecordSize = 256;
 inline constexpr size_t kHeaderFreeSpace = 504;
 // Nodes that the header node's map record can track.
 inline constexpr uint32_t kMaxMapNodes = kMapRecordSize * 8;  // 2048
+// A map node (type 2) holds one map record from offset 14; Macintosh systems leave two
+// bytes free after it, so its free space starts at 506.
+inline constexpr size_t kMapNodeRecordSize = kNodeSize - kFirstRecord - 6;  // 492
+inline constexpr uint32_t kMapNodeBits = kMapNodeRecordSize * 8;            // 3936
 
 inline constexpr uint16_t kCatalogMaxKeyLength = 37;
 inline constexpr uint16_t kExtentsMaxKeyLength = 7;

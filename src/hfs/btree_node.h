@@ -1,10 +1,11 @@
-// Read-only views over the bytes of one B-tree node and of the keys in its records. A node
-// is checked once (WellFormed) before its records are used; the record and key accessors
-// then never reach outside the node.
+// Views over the bytes of one B-tree node and of the keys in its records, and an editor
+// that builds and changes nodes. A node is checked once (WellFormed) before its records
+// are used; the record and key accessors then never reach outside the node.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "disk/big_endian.h"
@@ -44,11 +45,44 @@ class NodeView {
   // Record i of a well-formed node (i < NumRecords()).
   const uint8_t* Record(size_t i) const { return bytes_ + Entry(i); }
   size_t RecordLength(size_t i) const { return Entry(i + 1) - Entry(i); }
+  std::span<const uint8_t> RecordBytes(size_t i) const { return {Record(i), RecordLength(i)}; }
+  // Where the free space of a well-formed node starts.
+  size_t FreeOffset() const { return Entry(NumRecords()); }
+  // The largest record that still fits, with its offset table entry.
+  size_t Room() const {
+    const size_t used = FreeOffset() + 2 * (size_t{NumRecords()} + 1) + 2;
+    return used >= btree::kNodeSize ? 0 : btree::kNodeSize - used;
+  }
 
  private:
   size_t Entry(size_t i) const { return GetU16(bytes_ + btree::RecordOffsetEntry(i)); }
 
   const uint8_t* bytes_;
+};
+
+// Builds and changes a well-formed node in place.
+class NodeEditor : public NodeView {
+ public:
+  explicit NodeEditor(uint8_t* bytes) : NodeView(bytes), bytes_(bytes) {}
+
+  // An empty node of a type and height, no links.
+  void Init(uint8_t type, uint8_t height);
+  void SetFLink(uint32_t node) { PutU32(bytes_ + btree::kFLink, node); }
+  void SetBLink(uint32_t node) { PutU32(bytes_ + btree::kBLink, node); }
+  // Places a record before record `index` (NumRecords() appends); the caller has checked
+  // that it fits (Room).
+  void InsertRecord(size_t index, std::span<const uint8_t> record);
+  void AppendRecord(std::span<const uint8_t> record) { InsertRecord(NumRecords(), record); }
+  // Takes record `index` out and zeroes the space it leaves.
+  void RemoveRecord(size_t index);
+  uint8_t* MutableRecord(size_t i) { return bytes_ + (Record(i) - Bytes()); }
+
+ private:
+  void SetEntry(size_t i, size_t offset) {
+    PutU16(bytes_ + btree::RecordOffsetEntry(i), static_cast<uint16_t>(offset));
+  }
+
+  uint8_t* bytes_;
 };
 
 // The bytes a key occupies in a record: its length byte and the key, padded to even.

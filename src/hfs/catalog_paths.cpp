@@ -7,10 +7,9 @@
 
 namespace tessaport {
 
-int16_t MountedVolume::SetCurrentFolder(std::string_view path) {
+void MountedVolume::SetCurrentFolder(std::string_view path) {
   const uint32_t id = FolderIdOfPath(path);
   currentFolder_ = id < kRootFolderId ? kRootFolderId : id;
-  return kTrue;
 }
 
 MacPathParts MountedVolume::SplitMacPath(std::string_view path) {
@@ -48,9 +47,10 @@ uint32_t MountedVolume::FolderIdOfPath(std::string_view path) {
 
   KeyBuffer key{};
   RecordBuffer record{};
+  TreeCursor cursor;
   for (const std::string_view component : components) {
-    if (SearchRecord(btree::kCatalogTree, SearchKey::Catalog(folder, component), key, record) !=
-        kSearchFound) {
+    if (SearchRecord(btree::kCatalogTree, SearchKey::Catalog(folder, component), cursor, key,
+                     record) != SearchResult::kFound) {
       return 0;
     }
     switch (record[catalog::kRecordType]) {

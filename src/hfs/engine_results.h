@@ -1,5 +1,7 @@
-// Result values shared by the HFS engine's operations: signed 16-bit status codes,
-// -1/0 booleans and the "no node or block" answer.
+// Result values of the HFS engine's operations, one typed family per kind of operation so
+// that codes of different families cannot be mixed. The values are the engine's published
+// numbers (0 success, small negative failures, -1/0 booleans); the families that tell more
+// failures apart than the published set add values of their own, listed last.
 #pragma once
 
 #include <cstdint>
@@ -7,35 +9,65 @@
 namespace tessaport {
 
 // Booleans: -1 true (or done), 0 false (or refused).
-inline constexpr int16_t kTrue = -1;
-inline constexpr int16_t kFalse = 0;
-constexpr int16_t BoolResult(bool value) { return value ? kTrue : kFalse; }
+enum class [[nodiscard]] Flag : int16_t{
+    kTrue = -1,
+    kFalse = 0,
+};
+constexpr Flag ToFlag(bool value) { return value ? Flag::kTrue : Flag::kFalse; }
 
 // A node or block number that cannot be found.
 inline constexpr uint32_t kNoBlock = 0xFFFFFFFF;
 
 // MountVolume.
-inline constexpr int16_t kMountOk = 0;
-inline constexpr int16_t kMountReadFailed = -1;  // the MDB, bitmap or a header node is unreadable
-inline constexpr int16_t kMountNotHfs = -2;      // no MDB, or one that cannot describe a volume
-inline constexpr int16_t kMountNoMemory = -3;
+enum class [[nodiscard]] MountResult : int16_t{
+    kOk = 0,
+    kReadFailed = -1,  // the MDB, bitmap or a header node cannot be read
+    kNotHfs = -2,      // no MDB, or one that cannot describe a volume
+    kNoMemory = -3,
+    kDamaged = -4,  // a B-tree header node that no volume can have
+};
 
 // SearchRecord.
-inline constexpr int16_t kSearchFound = 0;
-inline constexpr int16_t kSearchNotFound = -1;
-inline constexpr int16_t kSearchTreeUnusable = -2;  // empty, unreadable or damaged tree
+enum class [[nodiscard]] SearchResult : int16_t{
+    kFound = 0, kNotFound = -1, kEmptyTree = -2,
+    kDamaged = -3,  // a node on the way is unreadable or malformed
+};
+
+// NextRecord and the folder walks: the end of the walk is told apart from a failure.
+enum class [[nodiscard]] WalkResult : int16_t{
+    kRecord = -1, kEnd = 0,
+    kDamaged = -3,      // an unreadable or malformed node, or leaves out of key order
+    kStaleCursor = -4,  // the cursor belongs to another tree or predates a change to its tree
+};
+
+// Changes to a B-tree: InsertRecord, DeleteRecord, ReplaceRecord. A change that fails
+// leaves the tree, its header, the bitmap and the MDB as they were.
+enum class [[nodiscard]] TreeResult : int16_t{
+    kDone = -1,
+    kRefused = 0,        // insert: the key is present; delete: it is absent; replace: the cursor
+                         // does not stand on a record of this tree, or the record does not match
+    kDamaged = -3,       // a node on the way is unreadable or malformed
+    kFull = -8,          // no node can be had: the volume is full or the tree file cannot grow
+    kWriteFailed = -12,  // a block write failed; what was written is put back
+    kReadOnly = -13,     // the volume is locked, or its disk cannot be written
+};
 
 // File and folder operations.
-inline constexpr int16_t kFileOk = 0;
-inline constexpr int16_t kFileFailed = -1;          // bad MacFile, or a general failure
-inline constexpr int16_t kFileNotFound = -2;
-inline constexpr int16_t kFileExists = -3;
-inline constexpr int16_t kFileInsertFailed = -4;
-inline constexpr int16_t kFolderNotEmpty = -5;
-inline constexpr int16_t kWrongDirection = -7;
-inline constexpr int16_t kVolumeFull = -8;
-inline constexpr int16_t kNotAFile = -9;
-inline constexpr int16_t kNotAFolder = -10;
-inline constexpr int16_t kNoMemory = -11;
+enum class [[nodiscard]] FileResult : int16_t{
+    kOk = 0,
+    kFailed = -1,  // bad MacFile, or a general failure
+    kNotFound = -2,
+    kExists = -3,
+    kInsertFailed = -4,
+    kFolderNotEmpty = -5,
+    kWrongDirection = -7,
+    kVolumeFull = -8,
+    kNotAFile = -9,
+    kNotAFolder = -10,
+    kNoMemory = -11,
+    kWriteFailed = -12,
+    kReadOnly = -13,
+    kDamaged = -14,  // the catalog or a file's extents cannot be read
+};
 
 }  // namespace tessaport

@@ -1,18 +1,61 @@
-// Listing the current folder: its thread record first, then its children in catalog
-// order, through the Catalog B-tree's cursor.
-#include "hfs/btree_node.h"
+// Listing folders: the current folder's thread and then its children in catalog order,
+// through a cursor of the listing's own; and whole folders and single items decoded.
+#include "disk/big_endian.h"
 #include "hfs/mounted_volume.h"
 
 namespace tessaport {
 
-int16_t MountedVolume::FirstFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut) {
-  return BoolResult(SearchRecord(btree::kCatalogTree, SearchKey::Catalog(currentFolder_, {}),
-                                 keyOut, recordOut) == kSearchFound);
+WalkResult MountedVolume::FirstFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut) {
+  const SearchResult found =
+      SearchRecord(btree::kCatalogTree, SearchKey::Catalog(currentFolder_, {}), folderCursor_,
+                   keyOut, recordOut);
+  // A folder without its thread is a damaged catalog.
+  return found == SearchResult::kFound ? WalkResult::kRecord : WalkResult::kDamaged;
 }
 
-int16_t MountedVolume::NextFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut) {
-  if (NextRecord(btree::kCatalogTree, keyOut, recordOut) != kTrue) return kFalse;
-  return BoolResult(GetU32(keyOut.data() + catalog::kKeyParentId) == currentFolder_);
+WalkResult MountedVolume::NextFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut) {
+  const WalkResult next = NextRecord(btree::kCatalogTree, folderCursor_, keyOut, recordOut);
+  if (next != WalkResult::kRecord) return next;
+  if (GetU32(keyOut.data() + catalog::kKeyParentId) != currentFolder_) return WalkResult::kEnd;
+  return WalkResult::kRecord;
+}
+
+FileResult MountedVolume::ReadFolder(uint32_t folderId, std::vector<CatalogEntry>& entries) {
+  entries.clear();
+  KeyBuffer key{};
+  RecordBuffer record{};
+  TreeCursor cursor;
+  const SearchResult found =
+      SearchRecord(btree::kCatalogTree, SearchKey::Catalog(folderId, {}), cursor, key, record);
+  if (found == SearchResult::kNotFound) return FileResult::kNotAFolder;
+  if (found != SearchResult::kFound) return FileResult::kDamaged;
+  if (record[catalog::kRecordType] != catalog::kFolderThreadRecord) return FileResult::kNotAFolder;
+  while (true) {
+    const WalkResult next = NextRecord(btree::kCatalogTree, cursor, key, record);
+    if (next == WalkResult::kEnd) return FileResult::kOk;
+    if (next != WalkResult::kRecord) return FileResult::kDamaged;
+    const std::optional<CatalogEntry> entry = DecodeCatalogEntry(key, record);
+    if (!entry) return FileResult::kDamaged;
+    if (entry->parentId != folderId) return FileResult::kOk;
+    if (!entry->IsThread()) entries.push_back(*entry);
+  }
+}
+
+FileResult MountedVolume::GetCatalogEntry(uint32_t parentId, std::string_view name,
+                                          CatalogEntry& entry) {
+  KeyBuffer key{};
+  RecordBuffer record{};
+  TreeCursor cursor;
+  const SearchResult found =
+      SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parentId, name), cursor, key, record);
+  if (found == SearchResult::kNotFound || found == SearchResult::kEmptyTree) {
+    return FileResult::kNotFound;
+  }
+  if (found != SearchResult::kFound) return FileResult::kDamaged;
+  const std::optional<CatalogEntry> decoded = DecodeCatalogEntry(key, record);
+  if (!decoded) return FileResult::kDamaged;
+  entry = *decoded;
+  return FileResult::kOk;
 }
 
 }  // namespace tessaport

@@ -15,7 +15,7 @@ namespace tessaport {
 namespace {
 
 bool IsOpen(const MacFile& file) {
-  return file.tag == kMacFileTag && file.data.buffer && file.resource.buffer;
+  return file.tag == kMacFileTag && !file.data.buffer.empty() && !file.resource.buffer.empty();
 }
 
 // File allocation block numbers are 16-bit: a position beyond them has no block.
@@ -24,7 +24,7 @@ std::optional<uint16_t> FileBlockNumber(uint32_t block) {
   return static_cast<uint16_t>(block);
 }
 
-void Release(MacFile& file) {
+void ReleaseFile(MacFile& file) {
   file.data = ForkState{};
   file.resource = ForkState{};
   file.tag = 0;
@@ -34,44 +34,44 @@ void Release(MacFile& file) {
 
 // Opens an existing file for reading. Opening for writing, creating and truncating come
 // with the write side of the engine; until then such flags are refused.
-int16_t MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacFile& file) {
-  Release(file);
+FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacFile& file) {
+  ReleaseFile(file);
   if (!IsMounted() || (flags & (kOpenWrite | kOpenTruncate | kOpenCreate)) != 0) {
-    return kFileFailed;
+    return FileResult::kFailed;
   }
-  // One allocation block per fork; a transfer buffer holds at most 65535 bytes, so volumes
-  // with allocation blocks of 64 KiB or more cannot have fork buffers.
-  file.data.buffer = TransferBuffer(allocBlockSize_);
-  file.resource.buffer = TransferBuffer(allocBlockSize_);
-  if (!file.data.buffer || !file.resource.buffer) {
-    Release(file);
-    return kNoMemory;
-  }
-  file.tag = kMacFileTag;
-
   const MacPathParts parts = SplitMacPath(path);
   KeyBuffer key{};
   RecordBuffer record{};
-  int16_t result = kFileOk;
-  if (parts.parentId < kRootFolderId ||
-      SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name), key,
-                   record) != kSearchFound) {
-    result = kFileNotFound;
-  } else if (record[catalog::kRecordType] != catalog::kFileRecord) {
-    result = kNotAFile;
-  }
-  if (result != kFileOk) {
-    Release(file);
-    return result;
-  }
+  TreeCursor cursor;
+  const SearchResult found =
+      parts.parentId < kRootFolderId
+          ? SearchResult::kNotFound
+          : SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name),
+                         cursor, key, record);
+  if (found == SearchResult::kDamaged) return FileResult::kDamaged;
+  if (found != SearchResult::kFound) return FileResult::kNotFound;
+  if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
+
   file.parentId = parts.parentId;
   file.name = parts.name;
   file.key = key;
   std::memcpy(file.record.data(), record.data() + kRecordImageOffset, kRecordImageSize);
   file.access = static_cast<int16_t>(flags & (kOpenRead | kOpenWrite));
-  BuildForkMap(file, kDataForkLayout);
-  BuildForkMap(file, kResourceForkLayout);
-  return kFileOk;
+  // The catalog record's extents cover each fork from file block 0 (the record's old
+  // first-block field is not a file block and is not used); overflow records follow.
+  const uint32_t fileId = GetU32(record.data() + catalog::kFileId);
+  for (const ForkLayout* layout : {&kDataForkLayout, &kResourceForkLayout}) {
+    ForkState& fork = layout->State(file);
+    fork.extents = FileExtents(layout->forkType, fileId);
+    if (fork.extents.Load(record.data() + layout->extentRecord, extents_.get()) !=
+        TreeResult::kDone) {
+      ReleaseFile(file);
+      return FileResult::kDamaged;
+    }
+    fork.buffer.resize(allocBlockSize_);
+  }
+  file.tag = kMacFileTag;
+  return FileResult::kOk;
 }
 
 int64_t MountedVolume::ReadDataFork(MacFile& file, uint8_t* buffer, uint32_t count) {
@@ -90,21 +90,23 @@ int64_t MountedVolume::SeekResourceFork(MacFile& file, int64_t offset, int origi
   return SeekFork(file, kResourceForkLayout, offset, origin);
 }
 
-int16_t MountedVolume::CloseMacFile(MacFile& file) {
-  if (!IsOpen(file)) return kFileFailed;
+FileResult MountedVolume::CloseMacFile(MacFile& file) {
+  if (!IsOpen(file)) return FileResult::kFailed;
   // A file opened for reading only gives back its memory; nothing reaches the volume.
-  Release(file);
-  return kFileOk;
+  ReleaseFile(file);
+  return FileResult::kOk;
 }
 
 // Writes a dirty buffer back to its block; true when there was nothing to write or the
 // write succeeded.
 bool MountedVolume::FlushForkBuffer(ForkState& fork) {
   if (fork.bufferState != kBufferDirty) return true;
-  uint16_t volumeBlock = 0;
-  uint16_t run = 0;
-  MapForkBlock(fork.map, fork.bufferBlock, volumeBlock, run);
-  if (run == 0 || WriteAllocBlocks(volumeBlock, 1, fork.buffer.data()) != kStatusOk) return false;
+  uint32_t volumeBlock = 0;
+  uint32_t run = 0;
+  if (!fork.extents.MapBlock(fork.bufferBlock, volumeBlock, run) ||
+      WriteAllocBlocks(static_cast<uint16_t>(volumeBlock), 1, fork.buffer.data()) != kStatusOk) {
+    return false;
+  }
   fork.bufferState = kBufferClean;
   return true;
 }
@@ -113,11 +115,13 @@ bool MountedVolume::FlushForkBuffer(ForkState& fork) {
 bool MountedVolume::FillForkBuffer(ForkState& fork, uint16_t fileBlock) {
   if (fork.bufferState != kBufferEmpty && fork.bufferBlock == fileBlock) return true;
   if (!FlushForkBuffer(fork)) return false;
-  uint16_t volumeBlock = 0;
-  uint16_t run = 0;
-  MapForkBlock(fork.map, fileBlock, volumeBlock, run);
+  uint32_t volumeBlock = 0;
+  uint32_t run = 0;
   fork.bufferState = kBufferEmpty;
-  if (run == 0 || ReadAllocBlocks(volumeBlock, 1, fork.buffer.data()) != kStatusOk) return false;
+  if (!fork.extents.MapBlock(fileBlock, volumeBlock, run) ||
+      ReadAllocBlocks(static_cast<uint16_t>(volumeBlock), 1, fork.buffer.data()) != kStatusOk) {
+    return false;
+  }
   fork.bufferState = kBufferClean;
   fork.bufferBlock = fileBlock;
   return true;
@@ -128,12 +132,13 @@ bool MountedVolume::FillForkBuffer(ForkState& fork, uint16_t fileBlock) {
 // and leaves the position where it was.
 int64_t MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t* buffer,
                                 uint32_t count) {
-  if (!IsOpen(file)) return kFileFailed;
+  constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+  if (!IsOpen(file)) return kFailed;
   ForkState& fork = layout.State(file);
   const uint32_t length = GetU32(layout.ImageField(file, layout.logicalLength));
   if (fork.position >= length) return 0;
   count = std::min(count, length - fork.position);
-  if ((file.access & kOpenRead) == 0) return kWrongDirection;
+  if ((file.access & kOpenRead) == 0) return static_cast<int64_t>(FileResult::kWrongDirection);
 
   const uint32_t blockSize = allocBlockSize_;
   uint32_t block = fork.position / blockSize;
@@ -143,32 +148,36 @@ int64_t MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t
   if (offset != 0) {
     const uint32_t part = std::min(blockSize - offset, count);
     const auto b = FileBlockNumber(block);
-    if (!b || !FillForkBuffer(fork, *b)) return kFileFailed;
+    if (!b || !FillForkBuffer(fork, *b)) return kFailed;
     std::memcpy(buffer, fork.buffer.data() + offset, part);
     done = part;
     ++block;
   }
   uint32_t whole = (count - done) / blockSize;
   while (whole > 0) {
-    uint16_t volumeBlock = 0;
-    uint16_t run = 0;
+    uint32_t volumeBlock = 0;
+    uint32_t run = 0;
     const auto b = FileBlockNumber(block);
-    if (b) MapForkBlock(fork.map, *b, volumeBlock, run);
-    if (run == 0) return kFileFailed;
-    run = static_cast<uint16_t>(std::min<uint32_t>(run, whole));
+    if (!b || !fork.extents.MapBlock(*b, volumeBlock, run) || volumeBlock > UINT16_MAX) {
+      return kFailed;
+    }
+    run = std::min({run, whole, uint32_t{UINT16_MAX}});
     // A buffered block about to be read from the volume goes back first if it changed.
     if (fork.bufferState == kBufferDirty && fork.bufferBlock >= block &&
         fork.bufferBlock < block + run && !FlushForkBuffer(fork)) {
-      return kFileFailed;
+      return kFailed;
     }
-    if (ReadAllocBlocks(volumeBlock, run, buffer + done) != kStatusOk) return kFileFailed;
+    if (ReadAllocBlocks(static_cast<uint16_t>(volumeBlock), static_cast<uint16_t>(run),
+                        buffer + done) != kStatusOk) {
+      return kFailed;
+    }
     done += run * blockSize;
     block += run;
     whole -= run;
   }
   if (done < count) {
     const auto b = FileBlockNumber(block);
-    if (!b || !FillForkBuffer(fork, *b)) return kFileFailed;
+    if (!b || !FillForkBuffer(fork, *b)) return kFailed;
     std::memcpy(buffer + done, fork.buffer.data(), count - done);
   }
   fork.position += count;
@@ -177,7 +186,8 @@ int64_t MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t
 
 int64_t MountedVolume::SeekFork(MacFile& file, const ForkLayout& layout, int64_t offset,
                                 int origin) {
-  if (!IsOpen(file)) return kFileFailed;
+  constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+  if (!IsOpen(file)) return kFailed;
   ForkState& fork = layout.State(file);
   int64_t position = fork.position;
   switch (origin) {
@@ -193,7 +203,7 @@ int64_t MountedVolume::SeekFork(MacFile& file, const ForkLayout& layout, int64_t
     default:
       return fork.position;
   }
-  if (position < 0 || position > UINT32_MAX) return kFileFailed;
+  if (position < 0 || position > UINT32_MAX) return kFailed;
   fork.position = static_cast<uint32_t>(position);
   return position;
 }

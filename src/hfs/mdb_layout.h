@@ -46,7 +46,9 @@ inline constexpr size_t kCTExtRec = 150;   // 3 extent descriptors
 inline constexpr size_t kMaxNameLength = 27;
 
 // drAtrb bits.
-inline constexpr uint16_t kAttrUnmounted = 0x0100;  // the volume was cleanly unmounted
+inline constexpr uint16_t kAttrHardwareLock = 0x0080;  // the medium is write-protected
+inline constexpr uint16_t kAttrUnmounted = 0x0100;     // the volume was cleanly unmounted
+inline constexpr uint16_t kAttrSoftwareLock = 0x8000;  // locked by the user
 
 }  // namespace tessaport::mdb
 

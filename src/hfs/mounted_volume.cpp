@@ -1,11 +1,12 @@
-// Mounting: the MDB, the Allocation bitmap and both B-tree header nodes into memory, the
-// floppy density probe, flushing them back, and whole allocation block transfers.
+// Mounting (the MDB, the Allocation bitmap and both B-trees, checked before use), the
+// transactions every change goes through, flushing, whole allocation block transfers and
+// the allocation operations.
 #include "hfs/mounted_volume.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "disk/big_endian.h"
-#include "hfs/mdb_layout.h"
+#include "hfs/mac_date.h"
 
 namespace tessaport {
 
@@ -17,57 +18,51 @@ constexpr uint32_t kMaxBlocksPerAllocBlock = 0xFFFF;
 // Long runs move in transfers of at most this many 512-byte blocks (a multiple of every
 // supported device sector size, so no transfer but the first and last is partial).
 constexpr uint32_t kMaxBlocksPerTransfer = 32768;
-
-// A floppy geometry the density probe tries: the last block of the first track must read.
-struct ProbeStep {
-  uint16_t sectorsPerTrack;
-  int16_t trackOrder;
-};
-constexpr ProbeStep kProbeSteps[] = {
-    {36, kCylinderMajor},
-    {18, kCylinderMajor},
-    {10, kHeadMajor},
-};
-constexpr ProbeStep kProbeFallback = {9, kCylinderMajor};
+// The MDB fields that describe the tree files: the alternate MDB follows them.
+constexpr size_t kTreeFieldsStart = mdb::kXTFlSize;
+constexpr size_t kTreeFieldsEnd = mdb::kCTExtRec + kExtentRecordSize;
 
 }  // namespace
 
-void MountedVolume::Unmount() {
-  mdb_ = TransferBuffer();
-  bitmap_ = TransferBuffer();
-  catalogHeader_ = TransferBuffer();
-  extentsHeader_ = TransferBuffer();
-  treeOverflow_ = {};
-  search_ = {};
-  mounted_ = 0;
+MountedVolume::MountedVolume(VolumeDevice& device) : device_(device) {}
+
+MountedVolume::~MountedVolume() { UnmountVolume(); }
+
+void MountedVolume::Release() {
+  folderCursor_ = {};
+  catalog_.reset();
+  extents_.reset();
+  catalogFile_.reset();
+  extentsFile_.reset();
+  bitmap_.Unload();
+  alternateMdb_.Release();
+  mdb_.Unload();
+  cache_.reset();
+  mounted_ = false;
+  readOnly_ = false;
+  transactionDepth_ = 0;
 }
 
-// Settles the sectors per track and track order of a floppy by reading the last block of
-// the first track under each candidate geometry, densest first.
-void MountedVolume::ProbeFloppyDensity() {
-  uint8_t* area = ScratchArea(1);
-  for (const ProbeStep& step : kProbeSteps) {
-    SetTrackLayout(step.sectorsPerTrack, step.trackOrder);
-    if (ReadBlocks(step.sectorsPerTrack - 1u, 1, area) == kStatusOk) return;
+void MountedVolume::UnmountVolume() {
+  if (mounted_ && !readOnly_ && (cache_->HasChanges() || !mdb_.View().CleanlyUnmounted())) {
+    (void)FlushVolume();
   }
-  SetTrackLayout(kProbeFallback.sectorsPerTrack, kProbeFallback.trackOrder);
+  Release();
 }
 
 // True when the MDB's layout fields can describe a volume: a usable allocation block size,
 // a bitmap area before allocation block 0 large enough for every block, and tree files
 // whose MDB extents lie within the volume and hold at least their header node.
-bool MountedVolume::MdbDescribesVolume() const {
-  const uint8_t* m = mdb_.data();
-  const uint32_t blockSize = GetU32(m + mdb::kAlBlkSiz);
-  const uint32_t bitmapStart = GetU16(m + mdb::kVBMSt);
-  const uint32_t allocStart = GetU16(m + mdb::kAlBlSt);
-  const uint32_t allocBlocks = GetU16(m + mdb::kNmAlBlks);
+bool MountedVolume::MdbDescribesVolume(const MdbView& mdb) const {
+  const uint32_t blockSize = mdb.AllocBlockSize();
+  const uint32_t bitmapStart = mdb.BitmapStart();
+  const uint32_t allocStart = mdb.FirstAllocBlock();
+  const uint32_t allocBlocks = mdb.AllocBlocks();
   if (blockSize == 0 || blockSize % kBlockSize != 0) return false;
   if (blockSize / kBlockSize > kMaxBlocksPerAllocBlock) return false;
   if (allocStart <= bitmapStart) return false;
   if ((allocStart - bitmapStart) * kBitsPerBlock < allocBlocks) return false;
-  for (int tree : {btree::kCatalogTree, btree::kExtentsTree}) {
-    const uint8_t* record = m + TreeExtentRecordOffset(tree);
+  for (const uint8_t* record : {mdb.CatalogFileExtents(), mdb.ExtentsFileExtents()}) {
     bool holdsNodes = false;
     for (size_t i = 0; i < kExtentsPerRecord; ++i) {
       const ExtentDescriptor extent = ExtentAt(record, i);
@@ -80,61 +75,129 @@ bool MountedVolume::MdbDescribesVolume() const {
   return true;
 }
 
-int16_t MountedVolume::MountVolume() {
-  Unmount();
+MountResult MountedVolume::MountVolume() {
+  UnmountVolume();
   currentFolder_ = kRootFolderId;
-  mdb_ = TransferBuffer(kBlockSize);
-  if (!mdb_) return kMountNoMemory;
-  if (ReadBlocks(mdb::kBlock, 1, mdb_.data()) != kStatusOk) {
-    Unmount();
-    return kMountReadFailed;
+  cache_ = std::make_unique<NodeCache>(device_);
+  if (mdb_.Load(*cache_) != kStatusOk) {
+    Release();
+    return MountResult::kReadFailed;
   }
-  uint8_t* m = mdb_.data();
-  if (GetU16(m + mdb::kSigWord) != mdb::kSignature || !MdbDescribesVolume()) {
-    Unmount();
-    return kMountNotHfs;
+  const MdbView mdb = mdb_.View();
+  if (!mdb.HasSignature() || !MdbDescribesVolume(mdb)) {
+    Release();
+    return MountResult::kNotHfs;
   }
-  if (IsMacFloppyKind(Kind())) ProbeFloppyDensity();
-  if (GetU32(m + mdb::kNxtCNID) < kFirstHandedOutId) PutU32(m + mdb::kNxtCNID, kFirstHandedOutId);
-
-  firstAllocBlock_ = GetU16(m + mdb::kAlBlSt);
-  allocBlockSize_ = GetU32(m + mdb::kAlBlkSiz);
+  if (IsMacFloppyKind(device_.Kind())) device_.ProbeFloppyDensity();
+  firstAllocBlock_ = mdb.FirstAllocBlock();
+  allocBlockSize_ = mdb.AllocBlockSize();
   blocksPerAllocBlock_ = static_cast<uint16_t>(allocBlockSize_ / kBlockSize);
+  readOnly_ = device_.ReadOnly() || mdb.Locked();
 
-  const auto bitmapBlocks = static_cast<uint16_t>(firstAllocBlock_ - GetU16(m + mdb::kVBMSt));
-  bitmap_ = TransferBuffer(size_t{bitmapBlocks} * kBlockSize);
-  catalogHeader_ = TransferBuffer(kBlockSize);
-  extentsHeader_ = TransferBuffer(kBlockSize);
-  if (!bitmap_ || !catalogHeader_ || !extentsHeader_) {
-    Unmount();
-    return kMountNoMemory;
+  if (bitmap_.Load(*cache_, mdb.BitmapStart(), mdb.AllocBlocks()) != kStatusOk) {
+    Release();
+    return MountResult::kReadFailed;
   }
-  const bool read =
-      ReadBlocks(GetU16(m + mdb::kVBMSt), bitmapBlocks, bitmap_.data()) == kStatusOk &&
-      ReadBlocks(MapTreeNode(btree::kCatalogTree, 0), 1, catalogHeader_.data()) == kStatusOk &&
-      ReadBlocks(MapTreeNode(btree::kExtentsTree, 0), 1, extentsHeader_.data()) == kStatusOk;
-  if (!read) {
-    Unmount();
-    return kMountReadFailed;
+  extentsFile_ = std::make_unique<TreeFile>(false, mdb_, bitmap_, *cache_);
+  catalogFile_ = std::make_unique<TreeFile>(true, mdb_, bitmap_, *cache_);
+  extents_ = std::make_unique<BTree>(false, *cache_, *extentsFile_);
+  catalogFile_->SetOverflowTree(extents_.get());
+  catalog_ = std::make_unique<BTree>(true, *cache_, *catalogFile_);
+  MountResult result = extents_->Open();
+  if (result == MountResult::kOk) result = catalog_->Open();
+  // A catalog holds at least the root folder and its thread.
+  if (result == MountResult::kOk && catalog_->Root() == 0) result = MountResult::kDamaged;
+  if (result != MountResult::kOk) {
+    Release();
+    return result;
   }
-  mounted_ = kTrue;
-  return kMountOk;
+  LocateAlternateMdb();
+  mounted_ = true;
+  return MountResult::kOk;
 }
 
-// Writes the MDB, then the bitmap and both header nodes. A failed MDB write stops it; a
-// failed write of the others does not stop the rest, but the flush is not reported done.
-int16_t MountedVolume::FlushVolume() {
-  if (!IsMounted()) return kFalse;
-  uint8_t* m = mdb_.data();
-  if (WriteBlocks(mdb::kBlock, 1, m) != kStatusOk) return kFalse;
-  const auto bitmapBlocks = static_cast<uint16_t>(bitmap_.size() / kBlockSize);
-  const bool bitmap =
-      WriteBlocks(GetU16(m + mdb::kVBMSt), bitmapBlocks, bitmap_.data()) == kStatusOk;
-  const bool catalog =
-      WriteBlocks(MapTreeNode(btree::kCatalogTree, 0), 1, catalogHeader_.data()) == kStatusOk;
-  const bool extents =
-      WriteBlocks(MapTreeNode(btree::kExtentsTree, 0), 1, extentsHeader_.data()) == kStatusOk;
-  return BoolResult(bitmap && catalog && extents);
+// The alternate MDB lies in the second-to-last block of the volume's partition; it is kept
+// in step only when it is found there, a copy of this volume's MDB.
+void MountedVolume::LocateAlternateMdb() {
+  const uint32_t blocks = device_.PartitionBlocks();
+  const MdbView mdb = mdb_.View();
+  const uint64_t volumeEnd = firstAllocBlock_ + uint64_t{mdb.AllocBlocks()} * blocksPerAllocBlock_;
+  if (blocks < mdb::kAlternateFromEnd || blocks - mdb::kAlternateFromEnd < volumeEnd) return;
+  NodeCache::Ref alternate;
+  if (cache_->Read(blocks - mdb::kAlternateFromEnd, WriteOrder::kMdb, alternate) != kStatusOk) {
+    return;
+  }
+  const MdbView view(alternate.Bytes());
+  if (view.HasSignature() && view.CreateDate() == mdb.CreateDate() &&
+      view.AllocBlockSize() == mdb.AllocBlockSize() && view.AllocBlocks() == mdb.AllocBlocks()) {
+    alternateMdb_ = std::move(alternate);
+  }
+}
+
+// Macintosh systems rewrite the alternate MDB when the tree files' extents or sizes change,
+// so that a disk repair can find the trees from it: it becomes a copy of the MDB, marked
+// cleanly unmounted.
+void MountedVolume::SyncAlternateMdb() {
+  if (!alternateMdb_) return;
+  const uint8_t* current = mdb_.View().Bytes();
+  if (std::equal(current + kTreeFieldsStart, current + kTreeFieldsEnd,
+                 alternateMdb_.Bytes() + kTreeFieldsStart)) {
+    return;
+  }
+  uint8_t* alternate = alternateMdb_.Edit();
+  std::memcpy(alternate, current, kBlockSize);
+  MdbEditor(alternate).SetCleanlyUnmounted(true);
+}
+
+MountedVolume::Transaction::Transaction(MountedVolume& volume) : volume_(volume) {
+  if (!volume_.cache_) {
+    open_ = false;
+    return;
+  }
+  savepoint_ = volume_.cache_->MakeSavepoint();
+  ++volume_.transactionDepth_;
+}
+
+MountedVolume::Transaction::~Transaction() {
+  if (!open_) return;
+  volume_.cache_->RollbackTo(savepoint_);
+  --volume_.transactionDepth_;
+}
+
+TreeResult MountedVolume::Transaction::Commit() {
+  if (!open_) return TreeResult::kRefused;
+  open_ = false;
+  if (--volume_.transactionDepth_ > 0) return TreeResult::kDone;
+  return volume_.CommitChanges();
+}
+
+TreeResult MountedVolume::CommitChanges() {
+  if (!cache_->HasChanges()) return TreeResult::kDone;
+  if (readOnly_) {
+    cache_->Rollback();
+    return TreeResult::kReadOnly;
+  }
+  MdbEditor mdb = mdb_.Edit();
+  // The first change to reach the disk is the MDB saying the volume is in use.
+  const bool markedClean = mdb.CleanlyUnmounted();
+  mdb.SetCleanlyUnmounted(false);
+  mdb.SetModifyDate(MacDateNow());
+  mdb.SetWriteCount(mdb.WriteCount() + 1);
+  SyncAlternateMdb();
+  const std::optional<uint32_t> lead =
+      markedClean ? std::optional<uint32_t>(mdb::kBlock) : std::nullopt;
+  return cache_->Commit(lead) == kStatusOk ? TreeResult::kDone : TreeResult::kWriteFailed;
+}
+
+Flag MountedVolume::FlushVolume() {
+  if (!mounted_ || transactionDepth_ > 0) return Flag::kFalse;
+  if (readOnly_) return ToFlag(!cache_->HasChanges());
+  if (CommitChanges() != TreeResult::kDone) return Flag::kFalse;
+  if (!mdb_.View().CleanlyUnmounted()) {
+    mdb_.Edit().SetCleanlyUnmounted(true);
+    if (cache_->Commit() != kStatusOk) return Flag::kFalse;
+  }
+  return Flag::kTrue;
 }
 
 Status MountedVolume::ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer) {
@@ -142,6 +205,7 @@ Status MountedVolume::ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* b
 }
 
 Status MountedVolume::WriteAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer) {
+  if (readOnly_) return kBiosWriteProtected;
   return TransferAllocBlocks(true, first, count, buffer);
 }
 
@@ -149,14 +213,14 @@ Status MountedVolume::WriteAllocBlocks(uint16_t first, uint16_t count, uint8_t* 
 // the volume on the disk.
 Status MountedVolume::TransferAllocBlocks(bool write, uint16_t first, uint16_t count,
                                           uint8_t* buffer) {
-  if (!IsMounted()) return kBiosBadCommand;
-  if (uint32_t{first} + count > GetU16(mdb_.data() + mdb::kNmAlBlks)) return kBiosSectorNotFound;
+  if (!mounted_) return kBiosBadCommand;
+  if (uint32_t{first} + count > mdb_.View().AllocBlocks()) return kBiosSectorNotFound;
   uint32_t block = uint32_t{first} * blocksPerAllocBlock_ + firstAllocBlock_;
   uint64_t left = uint64_t{count} * blocksPerAllocBlock_;
   while (left > 0) {
     const auto part = static_cast<uint16_t>(std::min<uint64_t>(left, kMaxBlocksPerTransfer));
     const Status status =
-        write ? WriteBlocks(block, part, buffer) : ReadBlocks(block, part, buffer);
+        write ? device_.WriteBlocks(block, part, buffer) : device_.ReadBlocks(block, part, buffer);
     if (status != kStatusOk) return status;
     block += part;
     buffer += size_t{part} * kBlockSize;
@@ -165,24 +229,71 @@ Status MountedVolume::TransferAllocBlocks(bool write, uint16_t first, uint16_t c
   return kStatusOk;
 }
 
+// IDs below 17 are never handed out, whatever the MDB says.
 uint32_t MountedVolume::NewCatalogId() {
-  if (!IsMounted()) return 0;
-  uint8_t* field = mdb_.data() + mdb::kNxtCNID;
-  const uint32_t id = GetU32(field);
-  PutU32(field, id + 1);
+  if (!mounted_ || readOnly_) return 0;
+  MdbEditor mdb = mdb_.Edit();
+  const uint32_t id = std::max(mdb.NextCatalogId(), kFirstHandedOutId);
+  mdb.SetNextCatalogId(id + 1);
   return id;
 }
 
 uint64_t MountedVolume::FreeBytes() const {
-  if (!IsMounted()) return 0;
-  return uint64_t{GetU16(mdb_.data() + mdb::kFreeBks)} * allocBlockSize_;
+  if (!mounted_) return 0;
+  return uint64_t{mdb_.View().FreeBlocks()} * allocBlockSize_;
 }
 
 std::string MountedVolume::VolumeName() const {
-  if (!IsMounted()) return {};
-  const uint8_t* name = mdb_.data() + mdb::kVN;
-  const size_t length = std::min<size_t>(name[0], mdb::kMaxNameLength);
-  return {reinterpret_cast<const char*>(name + 1), length};
+  return mounted_ ? mdb_.View().VolumeName() : std::string();
+}
+
+VolumeInfo MountedVolume::Info() const {
+  VolumeInfo info;
+  if (!mounted_) return info;
+  const MdbView mdb = mdb_.View();
+  info.name = mdb.VolumeName();
+  info.allocBlockSize = mdb.AllocBlockSize();
+  info.allocBlocks = mdb.AllocBlocks();
+  info.freeBytes = FreeBytes();
+  info.files = mdb.FileCount();
+  info.folders = mdb.FolderCount();
+  info.created = mdb.CreateDate();
+  info.modified = mdb.ModifyDate();
+  info.readOnly = readOnly_;
+  return info;
+}
+
+uint16_t MountedVolume::FindFreeRun(uint16_t wanted, uint16_t& start) const {
+  start = 0;
+  return mounted_ ? bitmap_.FindFreeRun(wanted, start) : 0;
+}
+
+Flag MountedVolume::MarkBlocksUsed(uint16_t start, uint16_t count) {
+  if (!mounted_ || readOnly_) return Flag::kFalse;
+  return bitmap_.MarkBlocksUsed(start, count);
+}
+
+Flag MountedVolume::MarkBlocksFree(uint16_t start, uint16_t count) {
+  if (!mounted_ || readOnly_) return Flag::kFalse;
+  return bitmap_.MarkBlocksFree(start, count);
+}
+
+BTree* MountedVolume::Tree(int tree) {
+  if (!mounted_) return nullptr;
+  if (tree == btree::kCatalogTree) return catalog_.get();
+  if (tree == btree::kExtentsTree) return extents_.get();
+  return nullptr;
+}
+
+uint32_t MountedVolume::AllocTreeNode(int tree) {
+  BTree* target = Tree(tree);
+  if (target == nullptr || readOnly_) return kNoBlock;
+  return target->AllocNode();
+}
+
+void MountedVolume::FreeTreeNode(int tree, uint32_t node) {
+  BTree* target = Tree(tree);
+  if (target != nullptr && !readOnly_) target->FreeNode(node);
 }
 
 }  // namespace tessaport

@@ -1,51 +1,49 @@
-// The Mounted volume: a VolumeDevice with one HFS volume mounted on it. It keeps the
-// in-memory copies of the Master Directory Block, the Allocation bitmap and both B-tree
-// header nodes, the B-tree cursor and search path, the current folder, and the operations
-// on them: mounting and flushing, the B-trees, the catalog and the forks of open files.
+// The Mounted volume: one HFS volume on a VolumeDevice, and the engine's operations on it.
+// It composes the engine's rooms, lowest first:
 //
-// On-disk data stays as byte images (big-endian) read at each use. Every size, offset and
-// count that comes from the volume is checked before use: a damaged volume gives a failure
-// result, never a read outside a buffer or an endless walk.
+//   node cache (NodeCache)    metadata blocks, pinned while in use, changes journaled and
+//                             committed together in a safe order
+//   MDB (VolumeMdb)           block 2 through named accessors
+//   Allocation bitmap         FindFreeRun, MarkBlocksUsed, MarkBlocksFree
+//   tree files (TreeFile)     each B-tree's file: its extents, node mapping and growth
+//   B-trees (BTree)           search with caller-owned cursors, insert, delete, node map
+//   catalog                   decoded entries, paths, folder walks, valences
+//   files                     open Macintosh files and their forks
+//
+// and keeps the engine's operation names as thin members over them. Every change is made
+// inside a transaction: nothing reaches the disk until the outermost transaction commits,
+// and an operation that fails leaves the volume, on the disk and in memory, as it was.
+//
+// Writes keep the volume's own state as Macintosh systems do: the first change clears the
+// "cleanly unmounted" attribute on the disk before anything else is written, each commit
+// sets the modification date and raises the write count, FlushVolume sets the attribute
+// again, and the alternate MDB follows whenever the tree files' extents or sizes change. A
+// locked volume, or one on a disk that cannot be written, mounts read-only.
+//
+// Every size, offset and count that comes from the volume is checked before use: a
+// damaged volume gives a failure result, never a read outside a buffer or an endless walk.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "disk/volume_device.h"
-#include "hfs/btree_layout.h"
-#include "hfs/catalog_layout.h"
+#include "hfs/allocation_bitmap.h"
+#include "hfs/btree.h"
+#include "hfs/catalog_entry.h"
 #include "hfs/engine_results.h"
 #include "hfs/mac_file.h"
+#include "hfs/node_cache.h"
+#include "hfs/tree_file.h"
+#include "hfs/volume_mdb.h"
 
 namespace tessaport {
 
 struct ForkLayout;
-class NodeView;
-
-// Buffers for the records that the B-tree operations copy out.
-using KeyBuffer = std::array<uint8_t, catalog::kKeyBufferSize>;
-using RecordBuffer = std::array<uint8_t, catalog::kRecordBufferSize>;
-
-// The key fields of a search: a catalog search uses parent ID and name, an Extents
-// overflow search fork type, file ID and first allocation block.
-struct SearchKey {
-  uint32_t parentId = 0;
-  std::string_view name;  // Mac Roman, no terminator
-  uint8_t forkType = 0;
-  uint32_t fileId = 0;
-  uint16_t startBlock = 0;
-
-  static SearchKey Catalog(uint32_t parentId, std::string_view name) {
-    return {parentId, name, 0, 0, 0};
-  }
-  static SearchKey Extents(uint8_t forkType, uint32_t fileId, uint16_t startBlock) {
-    return {0, {}, forkType, fileId, startBlock};
-  }
-};
 
 // A Macintosh path split into the folder that holds its last component and that name.
 struct MacPathParts {
@@ -53,16 +51,35 @@ struct MacPathParts {
   uint32_t parentId = 0;  // 0 when the folder part does not resolve
 };
 
-// Levels of the search path: trees deeper than this are not walked.
-inline constexpr size_t kMaxTreeDepth = 10;
+// What the command line and the user interface show of a volume.
+struct VolumeInfo {
+  std::string name;  // Mac Roman
+  uint32_t allocBlockSize = 0;
+  uint16_t allocBlocks = 0;
+  uint64_t freeBytes = 0;
+  uint32_t files = 0;
+  uint32_t folders = 0;
+  uint32_t created = 0;
+  uint32_t modified = 0;
+  bool readOnly = false;
+};
 
-class MountedVolume : public VolumeDevice {
+class MountedVolume {
  public:
-  explicit MountedVolume(DiskContext& disks) : VolumeDevice(disks) {}
+  explicit MountedVolume(VolumeDevice& device);
+  // A volume with changes on its disk gets its final flush.
+  ~MountedVolume();
+  MountedVolume(const MountedVolume&) = delete;
+  MountedVolume& operator=(const MountedVolume&) = delete;
+
+  VolumeDevice& Device() { return device_; }
 
   // Mounting (mounted_volume.cpp).
-  int16_t MountVolume();
-  int16_t FlushVolume();
+  MountResult MountVolume();
+  // The final flush, then the mount's state is let go.
+  void UnmountVolume();
+  // Commits what is pending and marks the volume cleanly unmounted on its disk.
+  Flag FlushVolume();
   Status ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer);
   Status WriteAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer);
   uint32_t NewCatalogId();
@@ -70,102 +87,125 @@ class MountedVolume : public VolumeDevice {
   // than 32 bits count.
   uint64_t FreeBytes() const;
 
-  bool IsMounted() const { return mounted_ != 0; }
-  // The MDB copy (512 bytes, big-endian), or null when nothing is mounted.
-  const uint8_t* Mdb() const { return mdb_.data(); }
+  bool IsMounted() const { return mounted_; }
+  bool ReadOnly() const { return readOnly_; }
+  // The MDB as it stands in memory; only while mounted.
+  MdbView Mdb() const { return mdb_.View(); }
+  VolumeInfo Info() const;
   std::string VolumeName() const;  // Mac Roman
   uint32_t AllocBlockSize() const { return allocBlockSize_; }
 
-  // B-trees (btree_search.cpp). `tree` is btree::kCatalogTree or btree::kExtentsTree.
+  // Groups changes: nothing is written before the outermost transaction commits, and a
+  // transaction that ends without Commit takes back every change made since it began.
+  class Transaction {
+   public:
+    explicit Transaction(MountedVolume& volume);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // The outermost transaction writes its changes (kWriteFailed: nothing of them remains).
+    TreeResult Commit();
+
+   private:
+    MountedVolume& volume_;
+    NodeCache::Savepoint savepoint_;
+    bool open_ = true;
+  };
+
+  // Allocation (mounted_volume.cpp). Changes wait in memory for the next commit.
+  uint16_t FindFreeRun(uint16_t wanted, uint16_t& start) const;
+  Flag MarkBlocksUsed(uint16_t start, uint16_t count);
+  Flag MarkBlocksFree(uint16_t start, uint16_t count);
+  // `tree` is btree::kCatalogTree or btree::kExtentsTree.
+  uint32_t AllocTreeNode(int tree);
+  void FreeTreeNode(int tree, uint32_t node);
+
+  // B-trees (volume_btrees.cpp). Searches and walks copy the record out; an Extents
+  // overflow search that misses copies out the first record with a greater key (or the key
+  // {7, 0xFF, 0xFFFFFFFF, 0} past the last) and leaves the cursor just after it, so that the
+  // walk goes on without handing it out twice and nothing can replace it.
   uint32_t MapTreeBlock(int tree, uint32_t node);
-  int16_t SearchRecord(int tree, const SearchKey& key, KeyBuffer& keyOut, RecordBuffer& dataOut);
-  int16_t NextRecord(int tree, KeyBuffer& keyOut, RecordBuffer& dataOut);
-  int16_t ReplaceRecord(int tree, const uint8_t* data);
+  SearchResult SearchRecord(int tree, const SearchKey& key, TreeCursor& cursor, KeyBuffer& keyOut,
+                            RecordBuffer& dataOut);
+  WalkResult NextRecord(int tree, TreeCursor& cursor, KeyBuffer& keyOut, RecordBuffer& dataOut);
+  TreeResult ReplaceRecord(int tree, const TreeCursor& cursor, std::span<const uint8_t> data);
+  // The catalog's insertions and deletions keep the MDB's file and folder counts.
+  TreeResult InsertRecord(int tree, std::span<const uint8_t> key, std::span<const uint8_t> data);
+  TreeResult DeleteRecord(int tree, const SearchKey& key);
+  // The tree itself, for counts and for the engine's own walks; null when not mounted.
+  BTree* Tree(int tree);
 
   // Paths and the current folder (catalog_paths.cpp).
-  int16_t SetCurrentFolder(std::string_view path);
+  // A path that does not resolve to a folder makes the root current.
+  void SetCurrentFolder(std::string_view path);
   uint32_t GetCurrentFolder() const { return currentFolder_; }
   // Makes a folder known by its ID current (walks that descend by catalog ID use it).
   void SetCurrentFolderId(uint32_t folderId) { currentFolder_ = folderId; }
   MacPathParts SplitMacPath(std::string_view path);
   uint32_t FolderIdOfPath(std::string_view path);
 
-  // Folder listing (folder_listing.cpp): the current folder's thread, then its children in
-  // catalog order.
-  int16_t FirstFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut);
-  int16_t NextFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut);
+  // The catalog (folder_listing.cpp). The walk of FirstFolderEntry/NextFolderEntry has a
+  // cursor of its own: other searches between its calls do not move it.
+  WalkResult FirstFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut);
+  WalkResult NextFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut);
+  // A folder's children (folders and files) in catalog order, decoded: kOk, kNotAFolder
+  // when the folder has no thread, kDamaged when the walk meets a damaged node or record.
+  FileResult ReadFolder(uint32_t folderId, std::vector<CatalogEntry>& entries);
+  // The item keyed (parent, name), decoded: kOk, kNotFound or kDamaged.
+  FileResult GetCatalogEntry(uint32_t parentId, std::string_view name, CatalogEntry& entry);
 
   // valence.cpp
-  int16_t AdjustValence(uint32_t folderId, int16_t delta);
+  Flag AdjustValence(uint32_t folderId, int16_t delta);
 
   // Forks of open files (fork_io.cpp). Reads answer the byte count (0 to 2^32 - 1) or a
-  // negative code; seeks the new position or -1: int64_t keeps the two apart.
-  int16_t OpenMacFile(std::string_view path, uint8_t flags, MacFile& file);
+  // negative FileResult value; seeks the new position or -1: int64_t keeps them apart.
+  FileResult OpenMacFile(std::string_view path, uint8_t flags, MacFile& file);
   int64_t ReadDataFork(MacFile& file, uint8_t* buffer, uint32_t count);
   int64_t ReadResourceFork(MacFile& file, uint8_t* buffer, uint32_t count);
   int64_t SeekDataFork(MacFile& file, int64_t offset, int origin);
   int64_t SeekResourceFork(MacFile& file, int64_t offset, int origin);
-  int16_t CloseMacFile(MacFile& file);
+  FileResult CloseMacFile(MacFile& file);
+
+  // Counts of the node cache, for tests and benchmarks.
+  const NodeCache* Cache() const { return cache_.get(); }
 
  private:
-  // The B-tree cursor and search path of the last search and the walk since.
-  struct SearchState {
-    uint32_t cursorNode = 0;
-    uint16_t cursorIndex = 0;
-    std::array<uint16_t, kMaxTreeDepth> pathIndex{};
-    std::array<uint32_t, kMaxTreeDepth> pathNode{};
-    uint16_t indexLevels = 0;
-    // The leaves of this walk: the search's leaf and each one NextRecord has moved to. A
-    // leaf met again closes a loop in the chain.
-    std::unordered_set<uint32_t> leavesVisited;
-  };
+  friend class Transaction;
 
-  // Extents of a tree file beyond the three in the MDB, from the Extents overflow B-tree.
-  struct TreeOverflow {
-    bool loaded = false;
-    std::vector<ExtentDescriptor> extents;
-  };
-
-  void Unmount();
+  void Release();
+  bool MdbDescribesVolume(const MdbView& mdb) const;
+  void LocateAlternateMdb();
+  // Writes every pending change as one transaction (see the class comment).
+  TreeResult CommitChanges();
+  void SyncAlternateMdb();
+  void CountCatalogRecord(std::span<const uint8_t> key, std::span<const uint8_t> data, int delta);
   Status TransferAllocBlocks(bool write, uint16_t first, uint16_t count, uint8_t* buffer);
-  bool MdbDescribesVolume() const;
-  void ProbeFloppyDensity();
 
-  // btree_search.cpp
-  // Where the MDB keeps a tree file's three extents.
-  static size_t TreeExtentRecordOffset(int tree);
-  uint32_t MapTreeNode(int tree, uint32_t node);
-  uint8_t* TreeHeader(int tree) const;
-  uint32_t TreeNodeCount(int tree) const;
-  bool ReadNode(int tree, uint32_t node, uint8_t* slot);
-  int CompareKey(int tree, const NodeView& node, size_t index, const SearchKey& key,
-                 bool& damaged) const;
-  bool CopyRecordOut(int tree, const NodeView& node, size_t index, KeyBuffer& keyOut,
-                     RecordBuffer& dataOut) const;
-  const TreeOverflow& TreeOverflowExtents(int tree);
-  // The Extents overflow records of one fork, in key order, each as a map node.
-  ExtentMap OverflowExtentNodes(uint8_t forkType, uint32_t fileId);
-
-  // fork_io.cpp and extent_map.cpp
-  void BuildForkMap(MacFile& file, const ForkLayout& fork);
+  // fork_io.cpp
   int64_t ReadFork(MacFile& file, const ForkLayout& fork, uint8_t* buffer, uint32_t count);
   int64_t SeekFork(MacFile& file, const ForkLayout& fork, int64_t offset, int origin);
   bool FillForkBuffer(ForkState& fork, uint16_t fileBlock);
   bool FlushForkBuffer(ForkState& fork);
 
-  // The mount's copies.
-  TransferBuffer mdb_;
-  TransferBuffer bitmap_;
-  TransferBuffer catalogHeader_;
-  TransferBuffer extentsHeader_;
+  VolumeDevice& device_;
+  bool mounted_ = false;
+  bool readOnly_ = false;
   uint16_t firstAllocBlock_ = 0;
   uint16_t blocksPerAllocBlock_ = 0;
   uint32_t allocBlockSize_ = 0;
+  int transactionDepth_ = 0;
 
-  SearchState search_;
-  std::array<TreeOverflow, 2> treeOverflow_;
-  bool loadingTreeOverflow_ = false;
+  // The mount's rooms, made by MountVolume.
+  std::unique_ptr<NodeCache> cache_;
+  VolumeMdb mdb_;
+  NodeCache::Ref alternateMdb_;
+  AllocationBitmap bitmap_{mdb_};
+  std::unique_ptr<TreeFile> catalogFile_;
+  std::unique_ptr<TreeFile> extentsFile_;
+  std::unique_ptr<BTree> catalog_;
+  std::unique_ptr<BTree> extents_;
 
+  TreeCursor folderCursor_;
   uint32_t currentFolder_ = kRootFolderId;
 };
 

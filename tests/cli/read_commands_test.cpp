@@ -52,12 +52,9 @@ TEST(CliLs, FoldersFirstThenVisibleFilesInCatalogOrder) {
   std::vector<std::string> files;
   {
     MountedImage mounted(RichVolumePath());
-    for (const ListedEntry& entry : ListFolder(mounted.Volume(), "")) {
-      const uint16_t flags = GetU16(entry.record.data() + catalog::kFileFinderFlags);
-      if (entry.Type() == catalog::kFolderRecord) folders.push_back(MacRomanToUtf8(entry.Name()));
-      if (entry.Type() == catalog::kFileRecord && (flags & catalog::kInvisibleFlag) == 0) {
-        files.push_back(MacRomanToUtf8(entry.Name()));
-      }
+    for (const CatalogEntry& entry : ListFolder(mounted.Volume(), "")) {
+      if (entry.IsFolder()) folders.push_back(MacRomanToUtf8(entry.name));
+      if (entry.IsFile() && !entry.Invisible()) files.push_back(MacRomanToUtf8(entry.name));
     }
   }
   std::vector<std::string> expected = folders;
@@ -108,10 +105,12 @@ TEST(CliLs, StopsAtAFolderNestedInItself) {
     const uint32_t docs = volume.FolderIdOfPath("Docs");
     KeyBuffer key{};
     RecordBuffer record{};
-    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(docs, "Deep"), key, record),
-              kSearchFound);
+    TreeCursor cursor;
+    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(docs, "Deep"), cursor,
+                                  key, record),
+              SearchResult::kFound);
     PutU32(record.data() + catalog::kFolderId, docs);
-    ASSERT_EQ(volume.ReplaceRecord(btree::kCatalogTree, record.data()), kTrue);
+    ASSERT_EQ(volume.ReplaceRecord(btree::kCatalogTree, cursor, record), TreeResult::kDone);
   }
   const CliRun run = Cli({"ls", "-R", path, "Docs"});
   EXPECT_EQ(run.exitCode, 1);

@@ -14,22 +14,23 @@ namespace tessaport::testing {
 namespace {
 
 // Mounts Volume list entry `index` of the last scan and checks it.
-void ExpectMounts(MountedVolume& volume, int16_t index, const std::string& name,
-                  uint32_t blocks, uint16_t sectorsPerTrack = 0) {
+void ExpectMounts(VolumeDevice& device, int16_t index, const std::string& name, uint32_t blocks,
+                  uint16_t sectorsPerTrack = 0) {
   SCOPED_TRACE(name);
-  ASSERT_NE(volume.SelectVolume(index), 0);
-  ASSERT_EQ(volume.MountVolume(), 0);
+  ASSERT_NE(device.SelectVolume(index), 0);
+  MountedVolume volume{device};
+  ASSERT_EQ(volume.MountVolume(), MountResult::kOk);
   EXPECT_EQ(volume.VolumeName(), name);
   const std::optional<VolumeLayout> layout = ComputeVolumeLayout(blocks);
   ASSERT_TRUE(layout);
   EXPECT_EQ(volume.FreeBytes(), uint64_t{layout->FreeAllocBlocks()} * layout->allocBlockSize);
   KeyBuffer key{};
   RecordBuffer record{};
-  EXPECT_EQ(volume.FirstFolderEntry(key, record), -1) << "the root's thread";
+  EXPECT_EQ(volume.FirstFolderEntry(key, record), WalkResult::kRecord) << "the root's thread";
   EXPECT_EQ(record[0], 3);
-  EXPECT_EQ(volume.NextFolderEntry(key, record), 0) << "no child";
+  EXPECT_EQ(volume.NextFolderEntry(key, record), WalkResult::kEnd) << "no child";
   if (sectorsPerTrack != 0) {
-    EXPECT_EQ(volume.SectorsPerTrack(), sectorsPerTrack) << "the density probe's answer";
+    EXPECT_EQ(device.SectorsPerTrack(), sectorsPerTrack) << "the density probe's answer";
   }
 }
 
@@ -46,10 +47,10 @@ TEST_F(OwnEngineMountTest, FloppiesMountAtTheirMediumsGeometry) {
     const std::string image = dir.File("floppy.img");
     ASSERT_EQ(CreateBlankImage(image, kImageBytes2880K, true), kFormatOk);
     ASSERT_EQ(FormatFloppy(disks, Attach(image), 6, "Work", c.medium), kFormatOk);
-    MountedVolume volume{disks};
-    volume.ScanVolumes();
-    ASSERT_EQ(volume.VolumeCount(), 1);
-    ExpectMounts(volume, 0, "Work", c.blocks, c.sectorsPerTrack);
+    VolumeDevice device{disks};
+    device.ScanVolumes();
+    ASSERT_EQ(device.VolumeCount(), 1);
+    ExpectMounts(device, 0, "Work", c.blocks, c.sectorsPerTrack);
   }
 }
 
@@ -64,14 +65,14 @@ TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
   std::vector<PartitionRow> rows;
   for (int i = 1; i <= 10; ++i) rows.push_back({"P" + std::to_string(i), 1});
   ASSERT_EQ(PartitionHardDisk(disks, Attach(ten), 253, rows), kFormatOk);
-  MountedVolume volume{disks};
-  volume.ScanVolumes();
-  ASSERT_EQ(volume.VolumeCount(), 13);
-  ExpectMounts(volume, 0, "One", 100 * 2048);
-  ExpectMounts(volume, 1, "Two", 200 * 2048);
-  ExpectMounts(volume, 2, "Three", 300 * 2048);
+  VolumeDevice device{disks};
+  device.ScanVolumes();
+  ASSERT_EQ(device.VolumeCount(), 13);
+  ExpectMounts(device, 0, "One", 100 * 2048);
+  ExpectMounts(device, 1, "Two", 200 * 2048);
+  ExpectMounts(device, 2, "Three", 300 * 2048);
   for (int16_t i = 0; i < 10; ++i) {
-    ExpectMounts(volume, static_cast<int16_t>(3 + i), "P" + std::to_string(i + 1),
+    ExpectMounts(device, static_cast<int16_t>(3 + i), "P" + std::to_string(i + 1),
                  i == 9 ? 2048 - 64 : 2048);
   }
 
@@ -81,7 +82,7 @@ TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
     const std::string image = dir.File("whole.img");
     ASSERT_EQ(CreateBlankImage(image, uint64_t{blocks} * 512, true), kFormatOk);
     ASSERT_EQ(InitializeWholeDisk(disks, Attach(image), "Edge"), kFormatOk);
-    MountedVolume whole{disks};
+    VolumeDevice whole{disks};
     whole.ScanVolumes();
     ASSERT_EQ(whole.VolumeCount(), 1);
     ExpectMounts(whole, 0, "Edge", blocks);

@@ -10,6 +10,7 @@
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/sample_volumes.h"
+#include "hfs/btree_header.h"
 #include "hfs/btree_node.h"
 #include "hfs/mdb_layout.h"
 
@@ -60,12 +61,17 @@ TEST(MapTreeBlock, FollowsTheMdbExtentsThenTheOverflowTree) {
     std::fill_n(m + mdb::kXTExtRec, kExtentRecordSize, 0);
     PutU16(m + mdb::kXTExtRec, 1);
     PutU16(m + mdb::kXTExtRec + 2, 1);
-    std::fill_n(editor.Block(1 * 4 + 20), 512, 0);  // extents header: root 0
-    editor.Block(24)[btree::kType] = btree::kHeaderNode;
+    PutU32(m + mdb::kXTFlSize, 2048);
+    PutU32(m + mdb::kCTFlSize, 5 * 2048);
+    BuildHeaderNode(editor.Block(1 * 4 + 20), 4, btree::kExtentsMaxKeyLength);  // empty tree
+    BuildHeaderNode(editor.Block(10 * 4 + 20), 20, btree::kCatalogMaxKeyLength);
+    TreeHeaderEditor catalog(editor.Block(10 * 4 + 20));
+    catalog.SetRoot(1);
+    catalog.SetDepth(1);
     editor.Save();
   }
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
   const struct {
     uint32_t node;
@@ -75,8 +81,10 @@ TEST(MapTreeBlock, FollowsTheMdbExtentsThenTheOverflowTree) {
   EXPECT_EQ(volume.MapTreeBlock(7, 0), kNoBlock);
   KeyBuffer key{};
   RecordBuffer data{};
-  EXPECT_EQ(volume.SearchRecord(btree::kExtentsTree, SearchKey::Extents(0, 4, 0), key, data),
-            kSearchTreeUnusable);
+  TreeCursor cursor;
+  EXPECT_EQ(
+      volume.SearchRecord(btree::kExtentsTree, SearchKey::Extents(0, 4, 0), cursor, key, data),
+      SearchResult::kEmptyTree);
 }
 
 TEST(SearchRecord, ExtentsMissesCopyOutTheNextRecord) {
@@ -85,34 +93,42 @@ TEST(SearchRecord, ExtentsMissesCopyOutTheNextRecord) {
   const NodeView firstLeaf(editor.TreeNode(btree::kExtentsTree, GetU32(header + btree::kFNode)));
   ASSERT_NE(firstLeaf.FLink(), 0u);
   const ExtentsKeyView last(firstLeaf.Record(firstLeaf.NumRecords() - 1u));
-  const uint8_t* successor = NodeView(editor.TreeNode(btree::kExtentsTree, firstLeaf.FLink())).Record(0);
+  const NodeView successorLeaf(editor.TreeNode(btree::kExtentsTree, firstLeaf.FLink()));
+  ASSERT_GE(successorLeaf.NumRecords(), 2u);
+  const uint8_t* successor = successorLeaf.Record(0);
 
   MountedImage mounted(FragmentedVolumePath());
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
   KeyBuffer key{};
   RecordBuffer data{};
+  TreeCursor cursor;
   // Past the last record of a leaf that has a successor: the successor's first record.
   EXPECT_EQ(volume.SearchRecord(btree::kExtentsTree,
                                 SearchKey::Extents(last.ForkType(), last.FileId(),
                                                    static_cast<uint16_t>(last.StartBlock() + 1)),
-                                key, data),
-            kSearchNotFound);
+                                cursor, key, data),
+            SearchResult::kNotFound);
   EXPECT_TRUE(std::equal(successor, successor + extents::kKeySize, key.begin()));
   EXPECT_TRUE(std::equal(successor + extents::kKeySize, successor + extents::kLeafRecordSize,
                          data.begin()));
-  // The cursor stayed at the end of the searched leaf: the walk goes on from there.
-  ASSERT_EQ(volume.NextRecord(btree::kExtentsTree, key, data), kTrue);
-  EXPECT_TRUE(std::equal(successor, successor + extents::kKeySize, key.begin()));
+  // The walk goes on after the record handed out: it never comes twice, and the cursor does
+  // not stand on it.
+  EXPECT_EQ(volume.ReplaceRecord(btree::kExtentsTree, cursor, data), TreeResult::kRefused);
+  ASSERT_EQ(volume.NextRecord(btree::kExtentsTree, cursor, key, data), WalkResult::kRecord);
+  const uint8_t* second = successorLeaf.Record(1);
+  EXPECT_TRUE(std::equal(second, second + extents::kKeySize, key.begin()));
 
   // An exact key.
-  EXPECT_EQ(volume.SearchRecord(btree::kExtentsTree,
-                                SearchKey::Extents(last.ForkType(), last.FileId(), last.StartBlock()),
-                                key, data),
-            kSearchFound);
+  EXPECT_EQ(
+      volume.SearchRecord(btree::kExtentsTree,
+                          SearchKey::Extents(last.ForkType(), last.FileId(), last.StartBlock()),
+                          cursor, key, data),
+      SearchResult::kFound);
   // Greater than every key: the sentinel {7, 0xFF, 0xFFFFFFFF, 0}.
-  EXPECT_EQ(volume.SearchRecord(btree::kExtentsTree, SearchKey::Extents(0, 0xFFFFFF00, 0), key, data),
-            kSearchNotFound);
+  EXPECT_EQ(volume.SearchRecord(btree::kExtentsTree, SearchKey::Extents(0, 0xFFFFFF00, 0), cursor,
+                                key, data),
+            SearchResult::kNotFound);
   const KeyBuffer sentinel = {7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
   EXPECT_EQ(key, sentinel);
 }
@@ -121,19 +137,20 @@ TEST(NextRecord, WalksEveryLeafRecordAndStopsAtTheEnd) {
   HfsImageEditor editor(RichVolumePath());
   const uint32_t leafRecords = GetU32(editor.TreeNode(btree::kCatalogTree, 0) + btree::kNRecsTotal);
   MountedImage mounted(RichVolumePath());
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
   KeyBuffer key{};
   RecordBuffer data{};
-  ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(0, ""), key, data),
-            kSearchNotFound);
+  TreeCursor cursor;
+  ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(0, ""), cursor, key, data),
+            SearchResult::kNotFound);
   uint32_t walked = 0;
-  while (volume.NextRecord(btree::kCatalogTree, key, data) == kTrue) ++walked;
-  // The miss leaves the cursor on the first record (the first key above the one searched);
-  // NextRecord moves on from there.
-  EXPECT_EQ(walked + 1, leafRecords);
-  EXPECT_EQ(volume.NextRecord(btree::kCatalogTree, key, data), kFalse);
-  EXPECT_EQ(volume.NextRecord(btree::kCatalogTree, key, data), kFalse);
+  while (volume.NextRecord(btree::kCatalogTree, cursor, key, data) == WalkResult::kRecord) ++walked;
+  // The miss leaves the cursor just before the first record (the first key above the one
+  // searched): the walk hands out every record once.
+  EXPECT_EQ(walked, leafRecords);
+  EXPECT_EQ(volume.NextRecord(btree::kCatalogTree, cursor, key, data), WalkResult::kEnd);
+  EXPECT_EQ(volume.NextRecord(btree::kCatalogTree, cursor, key, data), WalkResult::kEnd);
 }
 
 // The Extents overflow B-tree rebuilt so that the catalog file's overflow records start a
@@ -180,19 +197,22 @@ TEST(MapTreeBlock, TakesOverflowRecordsFromTheNextLeafOnce) {
   std::vector<std::string> expected;
   {
     MountedImage original(FragmentedVolumePath());
-    for (const ListedEntry& entry : ListFolder(original.Volume(), "")) expected.push_back(entry.Name());
+    for (const CatalogEntry& entry : ListFolder(original.Volume(), ""))
+      expected.push_back(entry.name);
   }
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
   KeyBuffer key{};
   RecordBuffer data{};
-  EXPECT_EQ(volume.SearchRecord(btree::kExtentsTree, SearchKey::Extents(0, kCatalogFileId, 0), key, data),
-            kSearchNotFound);
+  TreeCursor cursor;
+  EXPECT_EQ(volume.SearchRecord(btree::kExtentsTree, SearchKey::Extents(0, kCatalogFileId, 0),
+                                cursor, key, data),
+            SearchResult::kNotFound);
   EXPECT_EQ(ExtentsKeyView(key.data()).FileId(), kCatalogFileId);
 
   std::vector<std::string> listed;
-  for (const ListedEntry& entry : ListFolder(volume, "")) listed.push_back(entry.Name());
+  for (const CatalogEntry& entry : ListFolder(volume, "")) listed.push_back(entry.name);
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(ReadWholeFork(volume, "big", false), PatternBytes(50000, 6));
   EXPECT_EQ(ReadWholeFork(volume, "big2", false), PatternBytes(20000, 7));
@@ -222,7 +242,7 @@ TEST(SearchRecord, TreesOfMoreThan2048NodesAreRead) {
   ASSERT_GT(GetU32(header.data() + btree::kNNodes), 2048u);
 
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   ASSERT_EQ(ListFolder(mounted.Volume(), "Folder").size(), 1u);
   EXPECT_EQ(ReadWholeFork(mounted.Volume(), "Folder:file", false), PatternBytes(100000, 4));
 }
@@ -232,17 +252,19 @@ TEST(ReplaceRecord, RewritesAFileRecordInPlace) {
   const std::string path = CopyOfVolume(dir, FragmentedVolumePath());
   {
     MountedImage mounted(path);
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
     MountedVolume& volume = mounted.Volume();
     KeyBuffer key{};
     RecordBuffer data{};
-    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(kRootFolderId, "big2"), key, data),
-              kSearchFound);
+    TreeCursor cursor;
+    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(kRootFolderId, "big2"),
+                                  cursor, key, data),
+              SearchResult::kFound);
     std::copy_n("TEXTttxt", 8, data.begin() + catalog::kFileType);
-    EXPECT_EQ(volume.ReplaceRecord(btree::kCatalogTree, data.data()), kTrue);
+    EXPECT_EQ(volume.ReplaceRecord(btree::kCatalogTree, cursor, data), TreeResult::kDone);
     RecordBuffer thread{};
     thread[0] = catalog::kFolderThreadRecord;
-    EXPECT_EQ(volume.ReplaceRecord(btree::kCatalogTree, thread.data()), kFalse);
+    EXPECT_EQ(volume.ReplaceRecord(btree::kCatalogTree, cursor, thread), TreeResult::kRefused);
   }
   std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path);
   ASSERT_TRUE(oracle);

@@ -11,7 +11,7 @@ namespace {
 
 class CatalogPaths : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(mounted_.MountResult(), kMountOk); }
+  void SetUp() override { ASSERT_EQ(mounted_.MountResult(), MountResult::kOk); }
 
   // The ID hfsutils reports for an item.
   static uint32_t IdOf(const std::string& folder, const std::string& name) {
@@ -62,7 +62,7 @@ TEST_F(CatalogPaths, FolderIdOfPath) {
 
 TEST_F(CatalogPaths, SetCurrentFolderFallsBackToTheRoot) {
   const uint32_t deep = IdOf("Docs", "Deep");
-  EXPECT_EQ(volume_.SetCurrentFolder("Docs:Deep"), kTrue);
+  volume_.SetCurrentFolder("Docs:Deep");
   EXPECT_EQ(volume_.GetCurrentFolder(), deep);
   volume_.SetCurrentFolder("Nowhere");
   EXPECT_EQ(volume_.GetCurrentFolder(), kRootFolderId);
@@ -96,28 +96,55 @@ TEST_F(CatalogPaths, SplitMacPath) {
     EXPECT_EQ(parts.parentId, c.parent) << c.path;
   }
   MacFile file;
-  EXPECT_EQ(volume_.OpenMacFile("note", kOpenRead, file), kFileNotFound);
-  EXPECT_EQ(volume_.OpenMacFile(":note", kOpenRead, file), kFileOk);
-  volume_.CloseMacFile(file);
+  EXPECT_EQ(volume_.OpenMacFile("note", kOpenRead, file), FileResult::kNotFound);
+  EXPECT_EQ(volume_.OpenMacFile(":note", kOpenRead, file), FileResult::kOk);
+  EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kOk);
 }
 
 TEST_F(CatalogPaths, ListingStartsWithTheThreadAndEndsAtTheFolder) {
   KeyBuffer key{};
   RecordBuffer record{};
   volume_.SetCurrentFolder("Empty");
-  ASSERT_EQ(volume_.FirstFolderEntry(key, record), kTrue);
+  ASSERT_EQ(volume_.FirstFolderEntry(key, record), WalkResult::kRecord);
   EXPECT_EQ(record[0], catalog::kFolderThreadRecord);
   EXPECT_EQ(GetU32(record.data() + catalog::kThreadParentId), kRootFolderId);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 15), record[14]), "Empty");
-  EXPECT_EQ(volume_.NextFolderEntry(key, record), kFalse);
+  EXPECT_EQ(volume_.NextFolderEntry(key, record), WalkResult::kEnd);
 
   volume_.SetCurrentFolder("Docs");
-  ASSERT_EQ(volume_.FirstFolderEntry(key, record), kTrue);
+  ASSERT_EQ(volume_.FirstFolderEntry(key, record), WalkResult::kRecord);
   int children = 0;
-  while (volume_.NextFolderEntry(key, record) == kTrue) ++children;
+  while (volume_.NextFolderEntry(key, record) == WalkResult::kRecord) ++children;
   EXPECT_EQ(children, 2);  // Deep and note
   volume_.SetCurrentFolderId(999999);  // no such folder: no thread
-  EXPECT_EQ(volume_.FirstFolderEntry(key, record), kFalse);
+  EXPECT_EQ(volume_.FirstFolderEntry(key, record), WalkResult::kDamaged);
+}
+
+// Opening a file searches both trees; the folder walk keeps its own cursor, so opening each
+// file met does not end the walk.
+TEST_F(CatalogPaths, AWalkGoesOnWhileEachFileMetIsOpened) {
+  const std::vector<CatalogEntry> expected = ListFolder(volume_, "Many");
+  ASSERT_EQ(expected.size(), static_cast<size_t>(kManyFilesCount));
+  volume_.SetCurrentFolder("Many");
+  KeyBuffer key{};
+  RecordBuffer record{};
+  ASSERT_EQ(volume_.FirstFolderEntry(key, record), WalkResult::kRecord);
+  size_t opened = 0;
+  WalkResult next = WalkResult::kRecord;
+  while ((next = volume_.NextFolderEntry(key, record)) == WalkResult::kRecord) {
+    const std::optional<CatalogEntry> entry = DecodeCatalogEntry(key, record);
+    ASSERT_TRUE(entry);
+    ASSERT_LT(opened, expected.size());
+    EXPECT_EQ(entry->name, expected[opened].name);
+    MacFile file;
+    ASSERT_EQ(volume_.OpenMacFile("Many:" + entry->name, kOpenRead, file), FileResult::kOk);
+    uint8_t byte = 0;
+    EXPECT_GE(volume_.ReadDataFork(file, &byte, 1), 0);
+    EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kOk);
+    ++opened;
+  }
+  EXPECT_EQ(next, WalkResult::kEnd);
+  EXPECT_EQ(opened, expected.size());
 }
 
 TEST(AdjustValence, ChangesTheFolderRecordFoundThroughTheThread) {
@@ -126,27 +153,23 @@ TEST(AdjustValence, ChangesTheFolderRecordFoundThroughTheThread) {
   uint16_t rootValence = 0;
   {
     MountedImage mounted(path);
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
     MountedVolume& volume = mounted.Volume();
     const uint32_t docs = volume.FolderIdOfPath("Docs");
-    EXPECT_EQ(volume.AdjustValence(docs, -1), kTrue);
+    EXPECT_EQ(volume.AdjustValence(docs, -1), Flag::kTrue);
     // The root's record is keyed (1, volume name).
-    KeyBuffer key{};
     RecordBuffer record{};
-    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(kRootParentId, "Rich Volume"),
-                                  key, record),
-              kSearchFound);
+    ASSERT_EQ(FindCatalogRecord(volume, kRootParentId, "Rich Volume", record),
+              SearchResult::kFound);
     rootValence = GetU16(record.data() + catalog::kFolderValence);
-    EXPECT_EQ(volume.AdjustValence(kRootFolderId, 1), kTrue);
-    EXPECT_EQ(volume.AdjustValence(999999, 1), kFalse);
+    EXPECT_EQ(volume.AdjustValence(kRootFolderId, 1), Flag::kTrue);
+    EXPECT_EQ(volume.AdjustValence(999999, 1), Flag::kFalse);
   }
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
-  KeyBuffer key{};
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   RecordBuffer record{};
-  ASSERT_EQ(mounted.Volume().SearchRecord(
-                btree::kCatalogTree, SearchKey::Catalog(kRootParentId, "Rich Volume"), key, record),
-            kSearchFound);
+  ASSERT_EQ(FindCatalogRecord(mounted.Volume(), kRootParentId, "Rich Volume", record),
+            SearchResult::kFound);
   EXPECT_EQ(GetU16(record.data() + catalog::kFolderValence), rootValence + 1);
   std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path);
   ASSERT_TRUE(oracle);

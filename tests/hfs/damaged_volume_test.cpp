@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <functional>
+#include <set>
 
 #include "disk/big_endian.h"
 #include "fixtures/hfs_image_editor.h"
@@ -54,10 +55,9 @@ uint8_t* CatalogRoot(HfsImageEditor& editor) {
                          GetU32(editor.TreeNode(btree::kCatalogTree, 0) + btree::kRoot));
 }
 
-int16_t Lookup(MountedVolume& volume, uint32_t parentId, const std::string& name) {
-  KeyBuffer key{};
+SearchResult Lookup(MountedVolume& volume, uint32_t parentId, const std::string& name) {
   RecordBuffer record{};
-  return volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parentId, name), key, record);
+  return FindCatalogRecord(volume, parentId, name, record);
 }
 
 struct DamageCase {
@@ -77,28 +77,30 @@ TEST_P(DamagedCatalog, EndsWithAFailure) {
     editor.Save();
   }
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   GetParam().expect(mounted.Volume());
 }
 
 void SearchesFail(MountedVolume& volume) {
-  EXPECT_EQ(Lookup(volume, kRootFolderId, "hello"), kSearchTreeUnusable);
+  EXPECT_EQ(Lookup(volume, kRootFolderId, "hello"), SearchResult::kDamaged);
   EXPECT_EQ(volume.FolderIdOfPath("Docs"), 0u);
   EXPECT_TRUE(ListFolder(volume, "").empty());
 }
 
 void HelloFails(MountedVolume& volume) {
-  EXPECT_EQ(Lookup(volume, kRootFolderId, "hello"), kSearchTreeUnusable);
+  EXPECT_EQ(Lookup(volume, kRootFolderId, "hello"), SearchResult::kDamaged);
   MacFile file;
-  EXPECT_EQ(volume.OpenMacFile("hello", kOpenRead, file), kFileNotFound);
+  EXPECT_EQ(volume.OpenMacFile("hello", kOpenRead, file), FileResult::kDamaged);
 }
 
-// Walks the listing to its end; a loop in the leaf chain must not keep it going, nor hand
-// out a record twice.
-void ListingEnds(MountedVolume& volume) {
-  const size_t listed = ListFolder(volume, "Many").size();
-  EXPECT_GE(listed, 1u);
-  EXPECT_LE(listed, static_cast<size_t>(kManyFilesCount));
+// A loop in the leaf chain ends the listing with a failure, without handing a record out
+// twice.
+void ListingFails(MountedVolume& volume) {
+  std::vector<CatalogEntry> entries;
+  EXPECT_EQ(volume.ReadFolder(volume.FolderIdOfPath("Many"), entries), FileResult::kDamaged);
+  std::set<std::string> names;
+  for (const CatalogEntry& entry : entries) EXPECT_TRUE(names.insert(entry.name).second);
+  EXPECT_LE(entries.size(), static_cast<size_t>(kManyFilesCount));
 }
 
 // Links the second leaf of the Many folder to itself.
@@ -154,26 +156,27 @@ const DamageCase kCases[] = {
        volume.SetCurrentFolder("Docs");
        KeyBuffer key{};
        RecordBuffer record{};
-       EXPECT_EQ(volume.FirstFolderEntry(key, record), kFalse);
+       EXPECT_EQ(volume.FirstFolderEntry(key, record), WalkResult::kDamaged);
        EXPECT_EQ(volume.FolderIdOfPath("Docs::"), 0u);
      }},
-    {"leaf linked to itself", LinkManyLeafToItself, ListingEnds},
+    {"leaf linked to itself", LinkManyLeafToItself, ListingFails},
     {"leaf linked to itself in a catalog file claiming 16 MB",
      [](HfsImageEditor& e) {
        LinkManyLeafToItself(e);
        PutU32(e.Mdb() + mdb::kCTFlSize, 16 << 20);
      },
-     ListingEnds},
+     ListingFails},
     {"leaf chain looping back",
      [](HfsImageEditor& e) {
        const uint32_t many = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Many"));
        const Found thread = FindLeafRecord(e, many, "");
        uint32_t first = GetU32(thread.node + btree::kFLink);
        uint32_t node = first;
-       for (int i = 0; i < 5; ++i) node = GetU32(e.TreeNode(btree::kCatalogTree, node) + btree::kFLink);
+       for (int i = 0; i < 5; ++i)
+         node = GetU32(e.TreeNode(btree::kCatalogTree, node) + btree::kFLink);
        PutU32(e.TreeNode(btree::kCatalogTree, node) + btree::kFLink, first);
      },
-     ListingEnds},
+     ListingFails},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedCatalog, ::testing::ValuesIn(kCases),
@@ -186,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedCatalog, ::testing::ValuesIn(kCases),
                          });
 
 // A chain of index nodes above the root leaf of a small catalog: ten levels are searched,
-// eleven are refused instead of overrunning the search path.
+// a volume claiming eleven is refused at mount.
 TEST(DamagedCatalogDepth, TreesDeeperThanTenLevelsAreNotWalked) {
   for (const uint16_t levels : {uint16_t{10}, uint16_t{11}}) {
     SCOPED_TRACE(levels);
@@ -217,9 +220,12 @@ TEST(DamagedCatalogDepth, TreesDeeperThanTenLevelsAreNotWalked) {
       editor.Save();
     }
     MountedImage mounted(path);
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
-    EXPECT_EQ(Lookup(mounted.Volume(), kRootFolderId, "file"),
-              levels <= 10 ? kSearchFound : kSearchTreeUnusable);
+    if (levels > 10) {
+      EXPECT_EQ(mounted.MountResult(), MountResult::kDamaged);
+      continue;
+    }
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
+    EXPECT_EQ(Lookup(mounted.Volume(), kRootFolderId, "file"), SearchResult::kFound);
   }
 }
 
@@ -235,17 +241,18 @@ TEST(DamagedFork, AnUnmappedBlockEndsTheReadWithoutOverrun) {
     editor.Save();
   }
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
   MacFile file;
-  ASSERT_EQ(volume.OpenMacFile("Both Forks", kOpenRead, file), kFileOk);
+  ASSERT_EQ(volume.OpenMacFile("Both Forks", kOpenRead, file), FileResult::kOk);
   std::vector<uint8_t> buffer(5000);
-  EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 5000), kFileFailed);
+  constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+  EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 5000), kFailed);
   EXPECT_EQ(volume.SeekDataFork(file, 0, 1), 0);  // the position did not move
   EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 512), 512);  // the mapped block
-  EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 100), kFileFailed);
+  EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 100), kFailed);
   EXPECT_EQ(volume.ReadResourceFork(file, buffer.data(), 1025), 1025);
-  volume.CloseMacFile(file);
+  EXPECT_EQ(volume.CloseMacFile(file), FileResult::kOk);
 }
 
 }  // namespace

@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "disk/big_endian.h"
+#include "disk/disk_context.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/sample_volumes.h"
-#include "hfs/mdb_layout.h"
+#include "format/blank_image.h"
+#include "format/disk_format.h"
 
 namespace tessaport::testing {
 namespace {
 
 class ForkIo : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(mounted_.MountResult(), kMountOk); }
+  void SetUp() override { ASSERT_EQ(mounted_.MountResult(), MountResult::kOk); }
 
   MountedImage mounted_{RichVolumePath()};
   MountedVolume& volume_ = mounted_.Volume();
@@ -33,25 +35,27 @@ TEST_F(ForkIo, PiecesOfAnySizeReadTheSameBytes) {
 
 TEST_F(ForkIo, ReadsStopAtTheLogicalEnd) {
   MacFile file;
-  ASSERT_EQ(volume_.OpenMacFile("Read Me", kOpenRead, file), kFileOk);  // 100 bytes
+  ASSERT_EQ(volume_.OpenMacFile("Read Me", kOpenRead, file), FileResult::kOk);  // 100 bytes
   std::vector<uint8_t> buffer(200, 0xAA);
   EXPECT_EQ(volume_.SeekDataFork(file, 90, 0), 90);
   EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 50), 10);  // only up to the end
   EXPECT_EQ(buffer[10], 0xAA);
   EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 50), 0);   // at the end
   EXPECT_EQ(volume_.ReadResourceFork(file, buffer.data(), 50), 0);  // empty fork
-  EXPECT_EQ(volume_.CloseMacFile(file), kFileOk);
+  EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kOk);
 }
+
+constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
 
 TEST_F(ForkIo, Seeks) {
   MacFile file;
-  ASSERT_EQ(volume_.OpenMacFile("Read Me", kOpenRead, file), kFileOk);
+  ASSERT_EQ(volume_.OpenMacFile("Read Me", kOpenRead, file), FileResult::kOk);
   const struct {
     int64_t offset;
     int origin;
     int64_t result;
-  } seeks[] = {{10, 2, 90},   {5, 1, 95},  {-20, 1, 75}, {3, 0, 3},     {7, 9, 3},
-               {-1, 0, kFileFailed},     {200, 2, kFileFailed}, {150, 0, 150}};
+  } seeks[] = {{10, 2, 90}, {5, 1, 95},       {-20, 1, 75},      {3, 0, 3},
+               {7, 9, 3},   {-1, 0, kFailed}, {200, 2, kFailed}, {150, 0, 150}};
   for (const auto& s : seeks) {
     EXPECT_EQ(volume_.SeekDataFork(file, s.offset, s.origin), s.result)
         << s.offset << " from " << s.origin;
@@ -59,25 +63,25 @@ TEST_F(ForkIo, Seeks) {
   std::vector<uint8_t> buffer(10);
   EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 10), 0);  // past the end
   EXPECT_EQ(volume_.SeekResourceFork(file, 0, 2), 0);
-  volume_.CloseMacFile(file);
+  EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kOk);
 }
 
 TEST_F(ForkIo, OpenAndCloseFailures) {
   MacFile file;
-  EXPECT_EQ(volume_.OpenMacFile("No Such File", kOpenRead, file), kFileNotFound);
-  EXPECT_EQ(volume_.OpenMacFile("Nowhere:x", kOpenRead, file), kFileNotFound);
-  EXPECT_EQ(volume_.OpenMacFile("Docs", kOpenRead, file), kNotAFile);
+  EXPECT_EQ(volume_.OpenMacFile("No Such File", kOpenRead, file), FileResult::kNotFound);
+  EXPECT_EQ(volume_.OpenMacFile("Nowhere:x", kOpenRead, file), FileResult::kNotFound);
+  EXPECT_EQ(volume_.OpenMacFile("Docs", kOpenRead, file), FileResult::kNotAFile);
   // Writing, creating and truncating belong to the write side.
-  EXPECT_EQ(volume_.OpenMacFile("hello", kOpenRead | kOpenWrite, file), kFileFailed);
-  EXPECT_EQ(volume_.OpenMacFile("new", kOpenCreate | kOpenWrite, file), kFileFailed);
+  EXPECT_EQ(volume_.OpenMacFile("hello", kOpenRead | kOpenWrite, file), FileResult::kFailed);
+  EXPECT_EQ(volume_.OpenMacFile("new", kOpenCreate | kOpenWrite, file), FileResult::kFailed);
 
   std::vector<uint8_t> buffer(10);
-  EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 10), kFileFailed);  // never opened
-  ASSERT_EQ(volume_.OpenMacFile("hello", kOpenRead, file), kFileOk);
-  EXPECT_EQ(volume_.CloseMacFile(file), kFileOk);
-  EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 10), kFileFailed);  // closed
-  EXPECT_EQ(volume_.SeekDataFork(file, 0, 0), kFileFailed);
-  EXPECT_EQ(volume_.CloseMacFile(file), kFileFailed);
+  EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 10), kFailed);  // never opened
+  ASSERT_EQ(volume_.OpenMacFile("hello", kOpenRead, file), FileResult::kOk);
+  EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kOk);
+  EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 10), kFailed);  // closed
+  EXPECT_EQ(volume_.SeekDataFork(file, 0, 0), kFailed);
+  EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kFailed);
 }
 
 TEST(ForkIoVolumes, ClosingAReadOnlyFileWritesNothing) {
@@ -86,29 +90,36 @@ TEST(ForkIoVolumes, ClosingAReadOnlyFileWritesNothing) {
   const std::vector<uint8_t> before = ReadFileBytes(path);
   {
     MountedImage mounted(path);
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
     ASSERT_TRUE(ReadWholeFork(mounted.Volume(), "Both Forks", true));
   }
   EXPECT_EQ(ReadFileBytes(path), before);
 }
 
-TEST(ForkIoVolumes, AllocationBlocksOf64KiBHaveNoForkBuffers) {
+// A 5000 MB volume made by the formatter has allocation blocks of more than 64 KiB; a file
+// hfsutils copies in reads back in pieces of every kind.
+TEST(ForkIoVolumes, AllocationBlocksOver64KiBAreRead) {
   TempDir dir;
-  const std::string path = CopyOfVolume(dir, FragmentedVolumePath());
+  const std::string path = dir.File("large.img");
   {
-    HfsImageEditor editor(path);
-    PutU32(editor.Mdb() + mdb::kAlBlkSiz, 65536);
-    PutU16(editor.Mdb() + mdb::kNmAlBlks, 6);
-    std::fill_n(editor.Mdb() + mdb::kCTExtRec, kExtentRecordSize, 0);
-    std::fill_n(editor.Mdb() + mdb::kXTExtRec, kExtentRecordSize, 0);
-    PutU16(editor.Mdb() + mdb::kCTExtRec + 2, 1);
-    PutU16(editor.Mdb() + mdb::kXTExtRec + 2, 1);
-    editor.Save();
+    DiskContext disks;
+    ASSERT_EQ(CreateBlankImage(path, 5000 * kImageBytesPerMegabyte, false), kFormatOk);
+    const AttachResult attached = AttachImage(disks, path);
+    ASSERT_TRUE(attached.unit) << attached.error;
+    ASSERT_EQ(InitializeWholeDisk(disks, *attached.unit, "Large"), kFormatOk);
+  }
+  const std::vector<uint8_t> data = PatternBytes(300000, 9);
+  {
+    std::optional<HfsutilsImage> image = HfsutilsImage::Open(path);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->PutData("file", data));
   }
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
-  MacFile file;
-  EXPECT_EQ(mounted.Volume().OpenMacFile("big", kOpenRead, file), kNoMemory);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
+  ASSERT_GT(mounted.Volume().AllocBlockSize(), 65536u);
+  for (uint32_t piece : {1000u, 65536u, 1u << 20}) {
+    EXPECT_EQ(ReadWholeFork(mounted.Volume(), "file", false, piece), data) << piece;
+  }
 }
 
 }  // namespace

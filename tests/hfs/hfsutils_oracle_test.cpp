@@ -18,8 +18,8 @@ namespace tessaport::testing {
 namespace {
 
 // hls prints a type or creator as a C string right-aligned in four places.
-std::string AsHlsPrints(const uint8_t* code) {
-  std::string text(reinterpret_cast<const char*>(code), 4);
+std::string AsHlsPrints(const std::array<char, 4>& code) {
+  std::string text(code.data(), code.size());
   text = text.substr(0, text.find('\0'));
   return std::string(4 - text.size(), ' ') + text;
 }
@@ -34,19 +34,20 @@ bool IsAscii(const std::string& name) {
 // hls lists names holding bytes of 0x80 and up in an order of its own; every other entry
 // it lists in catalog order. The engine's order must be that order for those entries, and
 // strictly ascending in the catalog name order throughout.
-void ExpectCatalogOrder(const std::vector<ListedEntry>& listed, const std::vector<HlsEntry>& expected) {
+void ExpectCatalogOrder(const std::vector<CatalogEntry>& listed,
+                        const std::vector<HlsEntry>& expected) {
   std::vector<std::string> listedAscii;
   std::vector<std::string> expectedAscii;
-  for (const ListedEntry& entry : listed) {
-    if (IsAscii(entry.Name())) listedAscii.push_back(entry.Name());
+  for (const CatalogEntry& entry : listed) {
+    if (IsAscii(entry.name)) listedAscii.push_back(entry.name);
   }
   for (const HlsEntry& entry : expected) {
     if (IsAscii(entry.name)) expectedAscii.push_back(entry.name);
   }
   EXPECT_EQ(listedAscii, expectedAscii);
   for (size_t i = 1; i < listed.size(); ++i) {
-    EXPECT_LT(CompareMacNames(listed[i - 1].Name(), listed[i].Name()), 0)
-        << listed[i - 1].Name() << " / " << listed[i].Name();
+    EXPECT_LT(CompareMacNames(listed[i - 1].name, listed[i].name), 0)
+        << listed[i - 1].name << " / " << listed[i].name;
   }
 }
 
@@ -74,7 +75,7 @@ void ExpectSameAsHfsutils(const std::string& path, uint32_t partitionStart = 0,
   std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path, hfsPartition);
   ASSERT_TRUE(oracle) << "hmount " << path;
   MountedImage mounted(path, partitionStart);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
 
   std::vector<std::string> folders = {""};
@@ -83,29 +84,26 @@ void ExpectSameAsHfsutils(const std::string& path, uint32_t partitionStart = 0,
     SCOPED_TRACE("folder '" + folder + "'");
     const std::optional<std::vector<HlsEntry>> expected = oracle->List(folder);
     ASSERT_TRUE(expected);
-    const std::vector<ListedEntry> listed = ListFolder(volume, folder);
+    const std::vector<CatalogEntry> listed = ListFolder(volume, folder);
     ASSERT_EQ(listed.size(), expected->size());
     ExpectCatalogOrder(listed, *expected);
     std::map<uint32_t, HlsEntry> byId;
     for (const HlsEntry& entry : *expected) byId[entry.id] = entry;
-    for (const ListedEntry& entry : listed) {
-      ASSERT_TRUE(byId.contains(entry.Id())) << entry.Name();
-      const HlsEntry& want = byId[entry.Id()];
-      ASSERT_EQ(entry.Name(), want.name);
-      const std::string child = Join(folder, entry.Name());
+    for (const CatalogEntry& entry : listed) {
+      ASSERT_TRUE(byId.contains(entry.id)) << entry.name;
+      const HlsEntry& want = byId[entry.id];
+      ASSERT_EQ(entry.name, want.name);
+      const std::string child = Join(folder, entry.name);
       if (want.folder) {
-        ASSERT_EQ(entry.Type(), catalog::kFolderRecord) << want.name;
-        EXPECT_EQ(GetU16(entry.record.data() + catalog::kFolderValence), want.valence);
+        ASSERT_TRUE(entry.IsFolder()) << want.name;
+        EXPECT_EQ(entry.valence, want.valence);
         folders.push_back(child);
         continue;
       }
-      ASSERT_EQ(entry.Type(), catalog::kFileRecord) << want.name;
-      const uint8_t* r = entry.record.data();
-      EXPECT_EQ(AsHlsPrints(r + catalog::kFileType), want.type) << want.name;
-      EXPECT_EQ(AsHlsPrints(r + catalog::kFileCreator), want.creator) << want.name;
-      EXPECT_EQ((GetU16(r + catalog::kFileFinderFlags) & catalog::kInvisibleFlag) != 0,
-                want.invisible)
-          << want.name;
+      ASSERT_TRUE(entry.IsFile()) << want.name;
+      EXPECT_EQ(AsHlsPrints(entry.type), want.type) << want.name;
+      EXPECT_EQ(AsHlsPrints(entry.creator), want.creator) << want.name;
+      EXPECT_EQ(entry.Invisible(), want.invisible) << want.name;
       ExpectFileMatches(volume, *oracle, child, want);
     }
   }

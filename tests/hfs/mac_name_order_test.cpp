@@ -65,10 +65,10 @@ TEST(MacNameOrder, PlainByteOrder) {
 // every name in any case.
 TEST(MacNameOrder, FollowsTheOrderOfAnHfsutilsFolder) {
   MountedImage mounted(RichVolumePath());
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
   std::vector<std::string> names;
-  for (const ListedEntry& entry : ListFolder(volume, "")) names.push_back(entry.Name());
+  for (const CatalogEntry& entry : ListFolder(volume, "")) names.push_back(entry.name);
   auto position = [&](const std::string& name) {
     return std::find(names.begin(), names.end(), name) - names.begin();
   };
@@ -81,40 +81,37 @@ TEST(MacNameOrder, FollowsTheOrderOfAnHfsutilsFolder) {
 
   KeyBuffer key{};
   RecordBuffer record{};
+  TreeCursor cursor;
   const struct {
     const char* search;
     const char* stored;
   } lookups[] = {{"READ ME", "Read Me"}, {"read me", "Read Me"}, {"APPLE", "apple"},
                  {"\x8A", "\x80"},        {"RESUME", "resume"},  {"R\x8Esum\x8E", "r\x8Esum\x8E"}};
   for (const auto& lookup : lookups) {
-    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(kRootFolderId, lookup.search),
-                                  key, record),
-              kSearchFound)
+    ASSERT_EQ(
+        volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(kRootFolderId, lookup.search),
+                            cursor, key, record),
+        SearchResult::kFound)
         << lookup.search;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.data() + 7), key[6]), lookup.stored);
   }
-  EXPECT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(kRootFolderId, "resum"),
-                                key, record),
-            kSearchNotFound);
+  EXPECT_EQ(FindCatalogRecord(volume, kRootFolderId, "resum", record), SearchResult::kNotFound);
 }
 
 // Every one of 600 names is found through the index levels of the catalog.
 TEST(MacNameOrder, SearchFindsEveryNameThroughIndexLevels) {
   MountedImage mounted(RichVolumePath());
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
-  const std::vector<ListedEntry> many = ListFolder(volume, "Many");
+  const std::vector<CatalogEntry> many = ListFolder(volume, "Many");
   ASSERT_EQ(many.size(), static_cast<size_t>(kManyFilesCount));
   const uint32_t folder = volume.FolderIdOfPath("Many");
-  KeyBuffer key{};
   RecordBuffer record{};
-  for (const ListedEntry& entry : many) {
-    std::string upper = entry.Name();
+  for (const CatalogEntry& entry : many) {
+    std::string upper = entry.name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ASSERT_EQ(volume.SearchRecord(btree::kCatalogTree, SearchKey::Catalog(folder, upper), key, record),
-              kSearchFound)
-        << upper;
-    EXPECT_EQ(GetU32(record.data() + catalog::kFileId), entry.Id());
+    ASSERT_EQ(FindCatalogRecord(volume, folder, upper, record), SearchResult::kFound) << upper;
+    EXPECT_EQ(GetU32(record.data() + catalog::kFileId), entry.id);
   }
 }
 

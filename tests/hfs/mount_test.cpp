@@ -13,6 +13,7 @@
 #include "fixtures/mounted_image.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/unit_table_test.h"
+#include "hfs/btree_header.h"
 #include "hfs/mdb_layout.h"
 
 namespace tessaport::testing {
@@ -31,7 +32,7 @@ TEST(MountVolume, MountsAnHfsutilsFloppy) {
   std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(RichVolumePath());
   ASSERT_TRUE(oracle);
   MountedImage mounted(RichVolumePath());
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
   EXPECT_TRUE(volume.IsMounted());
   EXPECT_EQ(volume.VolumeName(), "Rich Volume");
@@ -48,7 +49,7 @@ TEST(MountVolume, CountsTheFreeBytesOfVolumesOver4GB) {
   ASSERT_TRUE(oracle);
   ASSERT_GT(oracle->FreeBytes().value_or(0), uint64_t{UINT32_MAX});
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   EXPECT_EQ(mounted.Volume().FreeBytes(), oracle->FreeBytes());
 }
 
@@ -82,9 +83,9 @@ TEST(MountVolume, DensityProbeFindsEachFloppyGeometry) {
   for (const auto& medium : media) {
     SCOPED_TRACE(medium.kilobytes);
     MountedImage mounted(FloppyVolume(dir, medium.kilobytes));
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
-    EXPECT_EQ(mounted.Volume().SectorsPerTrack(), medium.sectorsPerTrack);
-    EXPECT_EQ(mounted.Volume().TrackOrder(), kCylinderMajor);
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
+    EXPECT_EQ(mounted.Device().SectorsPerTrack(), medium.sectorsPerTrack);
+    EXPECT_EQ(mounted.Device().TrackOrder(), kCylinderMajor);
     EXPECT_EQ(ReadWholeFork(mounted.Volume(), "file", false), PatternBytes(1500, 3));
   }
 }
@@ -93,10 +94,10 @@ TEST(MountVolume, HandsOutCatalogIdsFrom17) {
   TempDir dir;
   MountedImage mounted(
       EditedVolume(dir, [](HfsImageEditor& e) { PutU32(e.Mdb() + mdb::kNxtCNID, 5); }));
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   EXPECT_EQ(mounted.Volume().NewCatalogId(), 17u);
   EXPECT_EQ(mounted.Volume().NewCatalogId(), 18u);
-  EXPECT_EQ(GetU32(mounted.Volume().Mdb() + mdb::kNxtCNID), 19u);
+  EXPECT_EQ(mounted.Volume().Mdb().NextCatalogId(), 19u);
 }
 
 TEST(MountVolume, RefusesAnMdbThatCannotDescribeAVolume) {
@@ -118,7 +119,7 @@ TEST(MountVolume, RefusesAnMdbThatCannotDescribeAVolume) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MountedImage mounted(EditedVolume(dir, [&](HfsImageEditor& e) { c.edit(e.Mdb()); }));
-    EXPECT_EQ(mounted.MountResult(), kMountNotHfs);
+    EXPECT_EQ(mounted.MountResult(), MountResult::kNotHfs);
     EXPECT_FALSE(mounted.Volume().IsMounted());
   }
 }
@@ -139,7 +140,7 @@ TEST(MountVolume, FailsWhenTheMdbBitmapOrAHeaderCannotBeRead) {
   for (const std::string& path : {tiny, dir.File("bitmap.img"), headerPastEnd}) {
     SCOPED_TRACE(path);
     MountedImage mounted(path);
-    EXPECT_EQ(mounted.MountResult(), kMountReadFailed);
+    EXPECT_EQ(mounted.MountResult(), MountResult::kReadFailed);
     EXPECT_FALSE(mounted.Volume().IsMounted());
   }
 }
@@ -149,7 +150,7 @@ TEST(MountVolume, AZeroedBlockTwoIsNotHfs) {
   const std::string zeros = dir.File("zeros.img");
   WriteFileBytes(zeros, std::vector<uint8_t>(819200, 0));
   MountedImage mounted(zeros);
-  EXPECT_EQ(mounted.MountResult(), kMountNotHfs);
+  EXPECT_EQ(mounted.MountResult(), MountResult::kNotHfs);
 }
 
 TEST(ReadAllocBlocks, ReadsFromTheFirstAllocationBlockOn) {
@@ -168,14 +169,25 @@ TEST(ReadAllocBlocks, ReadsFromTheFirstAllocationBlockOn) {
       PutU32(e.Mdb() + mdb::kAlBlkSiz, c.blockSize);
       PutU16(e.Mdb() + mdb::kAlBlSt, c.firstBlock);
       PutU16(e.Mdb() + mdb::kNmAlBlks, static_cast<uint16_t>((1600 - c.firstBlock) * 512 / c.blockSize));
+      // Each tree file two allocation blocks: the extents tree's empty, the catalog's with a
+      // root named (the mount reads no further).
       std::fill_n(e.Mdb() + mdb::kCTExtRec, kExtentRecordSize, 0);
       std::fill_n(e.Mdb() + mdb::kXTExtRec, kExtentRecordSize, 0);
-      PutU16(e.Mdb() + mdb::kCTExtRec + 2, 1);
-      PutU16(e.Mdb() + mdb::kXTExtRec + 2, 1);
+      PutU16(e.Mdb() + mdb::kXTExtRec + 2, 2);
+      PutU16(e.Mdb() + mdb::kCTExtRec, 2);
+      PutU16(e.Mdb() + mdb::kCTExtRec + 2, 2);
+      PutU32(e.Mdb() + mdb::kXTFlSize, 2 * c.blockSize);
+      PutU32(e.Mdb() + mdb::kCTFlSize, 2 * c.blockSize);
+      const uint32_t nodes = 2 * c.blockSize / 512;
+      BuildHeaderNode(e.Block(c.firstBlock), nodes, btree::kExtentsMaxKeyLength);
+      uint8_t* catalog = e.Block(c.firstBlock + nodes);
+      BuildHeaderNode(catalog, nodes, btree::kCatalogMaxKeyLength);
+      TreeHeaderEditor(catalog).SetRoot(1);
+      TreeHeaderEditor(catalog).SetDepth(1);
     });
     const std::vector<uint8_t> image = ReadFileBytes(path);
     MountedImage mounted(path);
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
     std::vector<uint8_t> read(size_t{c.count} * c.blockSize);
     ASSERT_EQ(mounted.Volume().ReadAllocBlocks(c.first, c.count, read.data()), kStatusOk);
     EXPECT_TRUE(std::equal(read.begin(), read.end(), image.begin() + c.volumeBlock * 512));
@@ -188,10 +200,10 @@ TEST(ReadAllocBlocks, SplitsLongRunsAndStopsAtTheVolumeEnd) {
   ASSERT_TRUE(HfsutilsImage::Format(path, 40 * 1024, "Large"));
   const std::vector<uint8_t> image = ReadFileBytes(path);
   MountedImage mounted(path);
-  ASSERT_EQ(mounted.MountResult(), kMountOk);
+  ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
-  const uint16_t blocks = GetU16(volume.Mdb() + mdb::kNmAlBlks);
-  const uint32_t firstBlock = GetU16(volume.Mdb() + mdb::kAlBlSt);
+  const uint16_t blocks = volume.Mdb().AllocBlocks();
+  const uint32_t firstBlock = volume.Mdb().FirstAllocBlock();
   ASSERT_GT(uint64_t{blocks} * volume.AllocBlockSize() / 512, 65535u);  // beyond one transfer
   std::vector<uint8_t> all(size_t{blocks} * volume.AllocBlockSize());
   ASSERT_EQ(volume.ReadAllocBlocks(0, blocks, all.data()), kStatusOk);
@@ -205,7 +217,7 @@ TEST(WriteAllocBlocks, WritesWhereReadAllocBlocksReads) {
   const std::vector<uint8_t> data = PatternBytes(3 * 512, 9);
   {
     MountedImage mounted(path);
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
     std::vector<uint8_t> copy = data;
     ASSERT_EQ(mounted.Volume().WriteAllocBlocks(100, 3, copy.data()), kStatusOk);
     std::vector<uint8_t> read(data.size());
@@ -219,52 +231,64 @@ TEST(WriteAllocBlocks, WritesWhereReadAllocBlocksReads) {
   EXPECT_TRUE(std::equal(data.begin(), data.end(), image.begin() + at));
 }
 
-TEST(FlushVolume, WritesTheMdbBackAndNothingWhenUnmounted) {
+TEST(FlushVolume, WritesOnlyWhatChangedAndNothingWhenUnmounted) {
   DiskContext disks;
-  MountedVolume unmounted{disks};
-  EXPECT_EQ(unmounted.FlushVolume(), kFalse);
+  VolumeDevice device{disks};
+  MountedVolume unmounted{device};
+  EXPECT_EQ(unmounted.FlushVolume(), Flag::kFalse);
 
   TempDir dir;
   const std::string path = CopyOfVolume(dir, FragmentedVolumePath());
-  std::vector<uint8_t> expected = ReadFileBytes(path);
+  const std::vector<uint8_t> before = ReadFileBytes(path);
+  const MdbView old(before.data() + mdb::kBlock * 512);
+  ASSERT_TRUE(old.CleanlyUnmounted());
   uint32_t handedOut = 0;
   {
     MountedImage mounted(path);
-    ASSERT_EQ(mounted.MountResult(), kMountOk);
+    ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
+    EXPECT_EQ(mounted.Volume().FlushVolume(), Flag::kTrue);  // nothing to write
+    EXPECT_EQ(ReadFileBytes(path), before);
     handedOut = mounted.Volume().NewCatalogId();
-    EXPECT_EQ(mounted.Volume().FlushVolume(), kTrue);
+    EXPECT_EQ(mounted.Volume().FlushVolume(), Flag::kTrue);
   }
-  // The bitmap and both header nodes go back where they came from, unchanged: only the
-  // next catalog ID differs.
-  PutU32(expected.data() + mdb::kBlock * 512 + mdb::kNxtCNID, handedOut + 1);
-  EXPECT_EQ(ReadFileBytes(path), expected);
-  MountedImage again(path);
-  ASSERT_EQ(again.MountResult(), kMountOk);
-  EXPECT_EQ(GetU32(again.Volume().Mdb() + mdb::kNxtCNID), handedOut + 1);
+  // Only the MDB changed: the next catalog ID, the write count and the modification date;
+  // the volume is marked cleanly unmounted again. Bitmap and header nodes are not rewritten.
+  std::vector<uint8_t> after = ReadFileBytes(path);
+  const MdbView now(after.data() + mdb::kBlock * 512);
+  EXPECT_EQ(now.NextCatalogId(), handedOut + 1);
+  EXPECT_EQ(now.WriteCount(), old.WriteCount() + 1);
+  EXPECT_GE(now.ModifyDate(), old.ModifyDate());
+  EXPECT_EQ(now.Attributes(), old.Attributes());
+  std::copy_n(before.begin() + mdb::kBlock * 512, 512, after.begin() + mdb::kBlock * 512);
+  EXPECT_EQ(after, before);
   std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path);
   ASSERT_TRUE(oracle);
+  MountedImage again(path);
+  ASSERT_EQ(again.MountResult(), MountResult::kOk);
   EXPECT_EQ(oracle->List("").value_or(std::vector<HlsEntry>{}).size(),
             ListFolder(again.Volume(), "").size());
 }
 
-// The fragmented volume on a drive whose writes fail after a number of them: a flush
-// whose bitmap or header node write fails is not reported as done.
+// The fragmented volume on a drive whose writes fail after a number of them: a flush that
+// cannot write the MDB (first marked in use, then with its change, then marked clean
+// again) is not reported as done.
 using FlushFailure = UnitTableTest;
 
-TEST_F(FlushFailure, AFailedWriteOfTheBitmapOrAHeaderNodeIsReported) {
+TEST_F(FlushFailure, AFailedWriteIsReported) {
   const std::vector<uint8_t> image = ReadFileBytes(FragmentedVolumePath());
-  // Writes of a flush: the MDB, the bitmap, the catalog header, the extents header.
-  for (int allowed = 0; allowed < 4; ++allowed) {
+  for (int allowed = 0; allowed < 3; ++allowed) {
     SCOPED_TRACE(allowed);
     auto drive = std::make_shared<MemoryDrive>(512, static_cast<uint32_t>(image.size() / 512));
     drive->data = image;
     disks.units.Clear();
     disks.units.Attach(512, 512, drive);
-    MountedVolume volume{disks};
-    ASSERT_EQ(volume.SelectDevice(512), kKindAspiDisk);
-    ASSERT_EQ(volume.MountVolume(), kMountOk);
+    VolumeDevice device{disks};
+    MountedVolume volume{device};
+    ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
+    ASSERT_EQ(volume.MountVolume(), MountResult::kOk);
+    EXPECT_NE(volume.NewCatalogId(), 0u);
     drive->writesAllowed = allowed;
-    EXPECT_EQ(volume.FlushVolume(), kFalse);
+    EXPECT_EQ(volume.FlushVolume(), Flag::kFalse);
   }
 }
 

@@ -1,0 +1,219 @@
+#include "hfs/node_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+#include "disk/volume_device.h"
+
+namespace tessaport {
+
+namespace {
+// Neighbouring dirty blocks are written together, up to this many per transfer.
+constexpr size_t kMaxRunBlocks = 64;
+}  // namespace
+
+NodeCache::Ref::Ref(Ref&& other) noexcept
+    : cache_(std::exchange(other.cache_, nullptr)), entry_(std::exchange(other.entry_, nullptr)) {}
+
+NodeCache::Ref& NodeCache::Ref::operator=(Ref&& other) noexcept {
+  if (this != &other) {
+    Release();
+    cache_ = std::exchange(other.cache_, nullptr);
+    entry_ = std::exchange(other.entry_, nullptr);
+  }
+  return *this;
+}
+
+void NodeCache::Ref::Release() {
+  if (entry_ != nullptr) cache_->Unpin(*entry_);
+  cache_ = nullptr;
+  entry_ = nullptr;
+}
+
+uint32_t NodeCache::Ref::Block() const { return entry_->block; }
+
+const uint8_t* NodeCache::Ref::Bytes() const { return entry_->bytes.data(); }
+
+uint8_t* NodeCache::Ref::Edit() {
+  cache_->Journal(*entry_);
+  return entry_->bytes.data();
+}
+
+bool NodeCache::Ref::Dirty() const { return entry_->dirty; }
+
+NodeCache::NodeCache(VolumeDevice& device, size_t cleanLimit)
+    : device_(device), cleanLimit_(cleanLimit) {}
+
+NodeCache::~NodeCache() = default;
+
+Status NodeCache::Read(uint32_t block, WriteOrder order, Ref& out) {
+  out.Release();
+  auto found = entries_.find(block);
+  if (found == entries_.end()) {
+    auto entry = std::make_unique<Entry>();
+    entry->block = block;
+    const Status status = device_.ReadBlocks(block, 1, entry->bytes.data());
+    if (status != kStatusOk) return status;
+    found = entries_.emplace(block, std::move(entry)).first;
+  }
+  Entry& entry = *found->second;
+  if (!entry.dirty) entry.order = order;
+  Pin(entry);
+  out = Ref(this, &entry);
+  TrimClean();
+  return kStatusOk;
+}
+
+void NodeCache::Pin(Entry& entry) {
+  if (entry.inLru) {
+    lru_.erase(entry.lruPosition);
+    entry.inLru = false;
+  }
+  ++entry.pins;
+}
+
+void NodeCache::Unpin(Entry& entry) {
+  if (--entry.pins == 0) MakeIdle(entry);
+}
+
+// An entry no one pins and that holds no change joins the clean list.
+void NodeCache::MakeIdle(Entry& entry) {
+  if (entry.pins != 0 || entry.dirty || entry.inLru) return;
+  lru_.push_front(&entry);
+  entry.lruPosition = lru_.begin();
+  entry.inLru = true;
+  TrimClean();
+}
+
+void NodeCache::TrimClean() {
+  while (lru_.size() > cleanLimit_) {
+    Entry* oldest = lru_.back();
+    lru_.pop_back();
+    entries_.erase(oldest->block);
+  }
+}
+
+void NodeCache::Journal(Entry& entry) {
+  if (entry.journalSerial == serial_) return;
+  journal_.push_back({&entry, entry.bytes, entry.journalSerial, entry.dirty});
+  entry.journalSerial = serial_;
+  entry.dirty = true;
+}
+
+NodeCache::Savepoint NodeCache::MakeSavepoint() {
+  serial_ = ++serialCounter_;
+  return {journal_.size()};
+}
+
+void NodeCache::RollbackTo(const Savepoint& savepoint) {
+  if (journal_.size() <= savepoint.journalSize) return;
+  while (journal_.size() > savepoint.journalSize) {
+    JournalRecord& record = journal_.back();
+    Entry& entry = *record.entry;
+    entry.bytes = record.before;
+    entry.journalSerial = record.previousSerial;
+    entry.dirty = record.wasDirty;
+    journal_.pop_back();
+    MakeIdle(entry);
+  }
+  serial_ = ++serialCounter_;
+  ++generation_;
+}
+
+void NodeCache::FinishTransaction() {
+  std::vector<Entry*> touched;
+  for (const JournalRecord& record : journal_) touched.push_back(record.entry);
+  journal_.clear();
+  serial_ = ++serialCounter_;
+  for (Entry* entry : touched) {
+    entry->dirty = false;
+    MakeIdle(*entry);
+  }
+}
+
+Status NodeCache::WriteRun(const std::vector<Entry*>& run) {
+  std::vector<uint8_t> bytes(run.size() * kBlockSize);
+  for (size_t i = 0; i < run.size(); ++i) {
+    std::memcpy(bytes.data() + i * kBlockSize, run[i]->bytes.data(), kBlockSize);
+  }
+  ++deviceWrites_;
+  return device_.WriteBlocks(run.front()->block, static_cast<uint16_t>(run.size()), bytes.data());
+}
+
+Status NodeCache::Commit(std::optional<uint32_t> leadBlock) {
+  if (journal_.empty()) return kStatusOk;
+  // The bytes each dirty block had when the transaction began: its first journal record.
+  std::unordered_map<Entry*, const std::array<uint8_t, 512>*> before;
+  std::vector<Entry*> dirty;
+  for (const JournalRecord& record : journal_) {
+    if (before.emplace(record.entry, &record.before).second) dirty.push_back(record.entry);
+  }
+  std::sort(dirty.begin(), dirty.end(), [](const Entry* a, const Entry* b) {
+    return a->order != b->order ? a->order < b->order : a->block < b->block;
+  });
+
+  // Runs of neighbouring blocks of one write class, the lead block alone in front (it is
+  // written again in its place).
+  std::vector<std::vector<Entry*>> runs;
+  size_t firstMergeable = 0;
+  if (leadBlock) {
+    const auto lead = std::find_if(dirty.begin(), dirty.end(),
+                                   [&](const Entry* e) { return e->block == *leadBlock; });
+    if (lead != dirty.end()) {
+      runs.push_back({*lead});
+      firstMergeable = 1;
+    }
+  }
+  for (Entry* entry : dirty) {
+    if (runs.size() > firstMergeable) {
+      std::vector<Entry*>& last = runs.back();
+      if (last.back()->order == entry->order && last.back()->block + 1 == entry->block &&
+          last.size() < kMaxRunBlocks) {
+        last.push_back(entry);
+        continue;
+      }
+    }
+    runs.push_back({entry});
+  }
+
+  std::vector<Entry*> written;
+  Status status = kStatusOk;
+  for (const std::vector<Entry*>& run : runs) {
+    status = WriteRun(run);
+    if (status != kStatusOk) break;
+    written.insert(written.end(), run.begin(), run.end());
+  }
+  if (status == kStatusOk) {
+    FinishTransaction();
+    return kStatusOk;
+  }
+
+  // Take the transaction back: earlier bytes to the disk for what was written (newest
+  // first), and to memory for everything.
+  for (auto it = written.rbegin(); it != written.rend(); ++it) {
+    Entry* entry = *it;
+    std::array<uint8_t, 512> earlier = *before.at(entry);
+    ++deviceWrites_;
+    (void)device_.WriteBlocks(entry->block, 1, earlier.data());
+  }
+  Rollback();
+  return status;
+}
+
+Status NodeCache::WriteThrough(uint32_t block, uint16_t count, const uint8_t* data) {
+  std::vector<uint8_t> copy(data, data + size_t{count} * kBlockSize);
+  ++deviceWrites_;
+  const Status status = device_.WriteBlocks(block, count, copy.data());
+  if (status != kStatusOk) return status;
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto found = entries_.find(block + i);
+    if (found != entries_.end() && !found->second->dirty) {
+      std::memcpy(found->second->bytes.data(), data + size_t{i} * kBlockSize, kBlockSize);
+    }
+  }
+  return kStatusOk;
+}
+
+}  // namespace tessaport

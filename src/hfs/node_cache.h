@@ -1,0 +1,142 @@
+// The mounted volume's cache of metadata blocks: the MDB, the Allocation bitmap and the
+// nodes of both B-trees, each a 512-byte volume block. Every change to metadata is made in
+// this cache and journaled, so that a failed operation can be taken back and a commit can
+// write everything that changed together:
+//
+// - Read pins a block (reading it on a miss) for as long as its Ref lives; Ref::Edit
+//   journals the block's bytes the first time it changes after the latest savepoint and
+//   marks it dirty. Dirty blocks stay in memory until the commit or the rollback.
+// - A savepoint marks the journal; RollbackTo puts back every block changed since, in
+//   memory. Commit writes every dirty block in a safe order (new nodes before the nodes
+//   that point to them; header nodes, bitmap and MDB last), coalescing neighbouring blocks.
+//   If a write fails, the blocks already written get their earlier bytes back, the memory
+//   copies are put back too, and the failure is reported: the volume is as it was.
+// - Clean blocks that no one pins are kept up to a bound and dropped oldest first.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "disk/status.h"
+
+namespace tessaport {
+
+class VolumeDevice;
+
+// The order in which dirty blocks reach the disk, first to last.
+enum class WriteOrder : uint8_t {
+  kNewNode = 0,  // a node taken in this transaction: nothing on the disk points to it yet
+  kNode = 1,     // an index or leaf node already in the tree
+  kHeader = 2,   // header and map nodes
+  kBitmap = 3,
+  kMdb = 4,
+};
+
+class NodeCache {
+  struct Entry;
+
+ public:
+  static constexpr size_t kDefaultCleanLimit = 512;
+
+  // A pinned block. Its bytes stay where they are while the Ref lives.
+  class Ref {
+   public:
+    Ref() = default;
+    ~Ref() { Release(); }
+    Ref(Ref&& other) noexcept;
+    Ref& operator=(Ref&& other) noexcept;
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    explicit operator bool() const { return entry_ != nullptr; }
+    uint32_t Block() const;
+    const uint8_t* Bytes() const;
+    // The bytes to change: journaled and marked dirty first.
+    uint8_t* Edit();
+    bool Dirty() const;
+    void Release();
+
+   private:
+    friend class NodeCache;
+    Ref(NodeCache* cache, Entry* entry) : cache_(cache), entry_(entry) {}
+    NodeCache* cache_ = nullptr;
+    Entry* entry_ = nullptr;
+  };
+
+  struct Savepoint {
+    size_t journalSize = 0;
+  };
+
+  explicit NodeCache(VolumeDevice& device, size_t cleanLimit = kDefaultCleanLimit);
+  ~NodeCache();
+  NodeCache(const NodeCache&) = delete;
+  NodeCache& operator=(const NodeCache&) = delete;
+
+  // Pins `block`, reading it on a miss. `order` places the block in the commit's write
+  // order when it becomes dirty.
+  [[nodiscard]] Status Read(uint32_t block, WriteOrder order, Ref& out);
+
+  Savepoint MakeSavepoint();
+  // Puts back, in memory, every block changed since the savepoint.
+  void RollbackTo(const Savepoint& savepoint);
+  // Puts back every change not yet committed.
+  void Rollback() { RollbackTo({}); }
+  bool HasChanges() const { return !journal_.empty(); }
+  // Writes every dirty block; `leadBlock`, when given and dirty, is written once before all
+  // the others as well. On failure nothing of the transaction remains, on the disk or in
+  // memory, as far as the device lets the earlier bytes be written back.
+  [[nodiscard]] Status Commit(std::optional<uint32_t> leadBlock = std::nullopt);
+  // Counts rollbacks: state derived from cached blocks is stale when it changes.
+  uint64_t Generation() const { return generation_; }
+
+  // Writes blocks straight to the device, outside the journal (the zeros of new tree-file
+  // space, which nothing references yet); clean cached copies follow.
+  [[nodiscard]] Status WriteThrough(uint32_t block, uint16_t count, const uint8_t* data);
+
+  // Counts for tests and benchmarks.
+  size_t CachedBlocks() const { return entries_.size(); }
+  uint64_t DeviceWrites() const { return deviceWrites_; }
+
+ private:
+  struct Entry {
+    uint32_t block = 0;
+    std::array<uint8_t, 512> bytes{};
+    int pins = 0;
+    bool dirty = false;
+    WriteOrder order = WriteOrder::kNode;
+    uint64_t journalSerial = 0;  // the savepoint serial of its latest journal record
+    bool inLru = false;
+    std::list<Entry*>::iterator lruPosition;
+  };
+  struct JournalRecord {
+    Entry* entry;
+    std::array<uint8_t, 512> before;
+    uint64_t previousSerial;
+    bool wasDirty;
+  };
+
+  void Pin(Entry& entry);
+  void Unpin(Entry& entry);
+  void Journal(Entry& entry);
+  void MakeIdle(Entry& entry);
+  void TrimClean();
+  void FinishTransaction();
+  Status WriteRun(const std::vector<Entry*>& run);
+
+  VolumeDevice& device_;
+  size_t cleanLimit_;
+  std::unordered_map<uint32_t, std::unique_ptr<Entry>> entries_;
+  std::list<Entry*> lru_;  // idle clean entries, most recently used first
+  std::vector<JournalRecord> journal_;
+  uint64_t serial_ = 1;  // journal level: a block is journaled once per level
+  uint64_t serialCounter_ = 1;
+  uint64_t generation_ = 0;
+  uint64_t deviceWrites_ = 0;
+};
+
+}  // namespace tessaport
