@@ -109,16 +109,34 @@ bool ImageFile::ReadDirect(uint64_t offset, size_t length, uint8_t* out) const {
 
 bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
   if (readOnly_ || offset > size_ || length > size_ - offset) return false;
-  DropWindows();  // a cached window may hold some of these bytes
+  const uint64_t start = offset;
+  const uint8_t* bytes = data;
+  const size_t total = length;
   while (length > 0) {
     const ssize_t put = ::pwrite(fd_, data, length, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put <= 0) {
+      DropWindows();  // part of the range may have changed
+      return false;
+    }
     data += put;
     offset += static_cast<uint64_t>(put);
     length -= static_cast<size_t>(put);
   }
+  UpdateWindows(start, total, bytes);
   return true;
+}
+
+// The cached windows keep the bytes just written, so that a write does not cost the reads
+// that follow it.
+void ImageFile::UpdateWindows(uint64_t offset, size_t length, const uint8_t* data) {
+  for (Window& window : windows_) {
+    if (window.length == 0) continue;
+    const uint64_t from = std::max(offset, window.start);
+    const uint64_t to = std::min(offset + length, window.start + window.length);
+    if (from >= to) continue;
+    std::memcpy(window.bytes.data() + (from - window.start), data + (from - offset), to - from);
+  }
 }
 
 bool ImageFile::ZeroAndResize(uint64_t size) {

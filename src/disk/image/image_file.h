@@ -41,7 +41,7 @@ class ImageFile {
   // Whole transfers only: false when fewer bytes could be moved. Small reads are served
   // from a few cached 16 KiB windows of the file (B-tree walks read many neighbouring
   // 512-byte nodes and come back to the same index nodes); a write through this object
-  // drops them.
+  // updates the windows it overlaps.
   bool ReadAt(uint64_t offset, size_t length, uint8_t* out) const;
   bool WriteAt(uint64_t offset, size_t length, const uint8_t* data);
   // Makes the file `size` bytes of zeros (sparse where the file system allows).
@@ -65,6 +65,7 @@ class ImageFile {
   };
   const Window* CachedWindow(uint64_t start) const;
   void DropWindows();
+  void UpdateWindows(uint64_t offset, size_t length, const uint8_t* data);
 
   mutable std::array<Window, 4> windows_;
   mutable uint64_t useCount_ = 0;
