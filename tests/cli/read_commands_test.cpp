@@ -135,6 +135,25 @@ TEST(CliCat, ReadsAVolumeInAPartitionMap) {
   EXPECT_EQ(Cli({"cat", "--rsrc", "--volume", "0", iso, "HardPressed.CDV"}).out.size(), 31920u);
 }
 
+// newimage 5000M and format give allocation blocks over 64 KiB; a file hfsutils copies in
+// comes out whole.
+TEST(CliCat, ReadsVolumesWithAllocationBlocksOver64KiB) {
+  TempDir dir;
+  const std::string image = dir.File("large.img");
+  ASSERT_EQ(Cli({"newimage", image, "5000M"}).exitCode, 0);
+  ASSERT_EQ(Cli({"format", image, "Large"}).exitCode, 0);
+  const std::vector<uint8_t> data = PatternBytes(200000, 3);
+  {
+    std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(image);
+    ASSERT_TRUE(oracle);
+    ASSERT_TRUE(oracle->PutData("file", data));
+  }
+  EXPECT_NE(Cli({"info", image}).out.find("allocation block size: 80384"), std::string::npos);
+  const CliRun run = Cli({"cat", image, "file"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Bytes(data));
+}
+
 TEST(CliReadCommands, ReportFailures) {
   TempDir dir;
   const std::string zeros = dir.File("zeros.img");
@@ -148,6 +167,27 @@ TEST(CliReadCommands, ReportFailures) {
   const std::string cut = dir.File("cut.img");
   std::filesystem::copy_file(FragmentedVolumePath(), cut);
   std::filesystem::resize_file(cut, 8 * 512);
+  // The catalog's first extent moved onto free space, all zeros.
+  TempDir other;
+  const std::string zeroCatalog = CopyOfVolume(other, FragmentedVolumePath());
+  {
+    HfsImageEditor editor(zeroCatalog);
+    PutU16(editor.Mdb() + mdb::kCTExtRec, GetU16(editor.Mdb() + mdb::kNmAlBlks) - 10);
+    PutU16(editor.Mdb() + mdb::kCTExtRec + 2, 1);
+    editor.Save();
+  }
+  // A leaf of the Many folder whose record count cannot fit it.
+  const std::string badLeaf = CopyOfVolume(dir, RichVolumePath());
+  {
+    HfsImageEditor editor(badLeaf);
+    uint8_t* header = editor.TreeNode(btree::kCatalogTree, 0);
+    for (uint32_t leaf = GetU32(header + btree::kFNode), n = 0; leaf != 0; ++n) {
+      uint8_t* node = editor.TreeNode(btree::kCatalogTree, leaf);
+      leaf = GetU32(node + btree::kFLink);
+      if (n == 20) PutU16(node + btree::kNRecs, 300);
+    }
+    editor.Save();
+  }
   const std::string rich = RichVolumePath();
   const struct {
     std::vector<std::string> args;
@@ -162,6 +202,9 @@ TEST(CliReadCommands, ReportFailures) {
       {{"info", zeros}, 1, "holds no Macintosh HFS volume"},
       {{"info", damaged}, 1, "is not a valid Macintosh HFS volume"},
       {{"info", cut}, 1, "cannot read the volume on"},
+      {{"info", zeroCatalog}, 1, "is damaged: a B-tree header is not valid"},
+      {{"ls", badLeaf, "Many"}, 1, "cannot list 'Many': the catalog is damaged"},
+      {{"ls", "-R", badLeaf}, 1, "cannot list 'Many': the catalog is damaged"},
       {{"info", dir.File("missing.img")}, 1, "cannot open"},
       {{"cat", rich}, 2, "MACPATH"},
   };

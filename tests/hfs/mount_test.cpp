@@ -124,6 +124,47 @@ TEST(MountVolume, RefusesAnMdbThatCannotDescribeAVolume) {
   }
 }
 
+// Each B-tree's header node is checked before the tree is used: a volume whose catalog
+// extent points at zeros, or whose header cannot describe its tree, does not mount.
+TEST(MountVolume, RefusesTreeHeadersThatCannotDescribeTheirTree) {
+  const struct {
+    const char* what;
+    int tree;
+    std::function<void(HfsImageEditor&, uint8_t*)> edit;
+  } cases[] = {
+      {"catalog header of zeros", btree::kCatalogTree,
+       [](HfsImageEditor&, uint8_t* h) { std::fill_n(h, 512, 0); }},
+      {"node size 1024", btree::kExtentsTree,
+       [](HfsImageEditor&, uint8_t* h) { PutU16(h + btree::kNodeSizeField, 1024); }},
+      {"root beyond the nodes", btree::kCatalogTree,
+       [](HfsImageEditor&, uint8_t* h) { PutU32(h + btree::kRoot, GetU32(h + btree::kNNodes)); }},
+      {"a depth without a root", btree::kExtentsTree,
+       [](HfsImageEditor&, uint8_t* h) {
+         PutU32(h + btree::kRoot, 0);
+         PutU16(h + btree::kDepth, 2);
+       }},
+      {"an empty catalog", btree::kCatalogTree,
+       [](HfsImageEditor&, uint8_t* h) {
+         PutU32(h + btree::kRoot, 0);
+         PutU16(h + btree::kDepth, 0);
+       }},
+      {"more nodes than the tree file", btree::kCatalogTree,
+       [](HfsImageEditor& e, uint8_t* h) {
+         PutU32(h + btree::kNNodes, e.TreeNodeCount(btree::kCatalogTree) + 1);
+       }},
+      {"a map node link to a leaf", btree::kExtentsTree,
+       [](HfsImageEditor&, uint8_t* h) { PutU32(h + btree::kFLink, GetU32(h + btree::kFNode)); }},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MountedImage mounted(
+        EditedVolume(dir, [&](HfsImageEditor& e) { c.edit(e, e.TreeNode(c.tree, 0)); }));
+    EXPECT_EQ(mounted.MountResult(), MountResult::kDamaged);
+    EXPECT_FALSE(mounted.Volume().IsMounted());
+  }
+}
+
 TEST(MountVolume, FailsWhenTheMdbBitmapOrAHeaderCannotBeRead) {
   TempDir dir;
   const std::string tiny = dir.File("tiny.img");
