@@ -1,5 +1,7 @@
 #include "pcfs/pc_walk.h"
 
+#include <algorithm>
+
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
 
@@ -12,15 +14,20 @@ std::string JoinPath(std::string path, std::span<const WalkItem> folders) {
   return path;
 }
 
-// A folder row or a file row as the walk takes it: a link to a folder is never entered.
-WalkItem SelectedItem(const std::string& base, const ListRow& row) {
+std::string JoinRowNames(std::span<const ListRow> rows, size_t count) {
+  std::string path;
+  for (size_t i = 0; i < count; ++i) path = JoinPcPath(path, rows[i].name);
+  return path;
+}
+
+// A selected folder or file as the walk takes it: a link to a folder is never entered.
+WalkItem SelectedItem(const std::string& base, RowKind kind, const std::string& name) {
   PcItemInfo info;
-  if (GetPcItemInfo(JoinPcPath(base, row.name), info) == PcStatus::kOk && info.link &&
+  if (GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk && info.link &&
       info.kind == PcItemKind::kFolder) {
-    return {WalkItemKind::kFolderLink, row.name, 0, {}};
+    return {WalkItemKind::kFolderLink, name, 0, {}};
   }
-  return {row.kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile, row.name,
-          0, {}};
+  return {kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, 0, {}};
 }
 
 }  // namespace
@@ -33,39 +40,31 @@ PcWalk::PcWalk(Selection selection, WalkOrder order)
       lister_(base_),
       walk_(lister_, order, std::move(selection.folders), std::move(selection.files)) {}
 
+void PcWalk::Selection::Add(WalkItem item) {
+  (item.kind == WalkItemKind::kFolder ? folders : files).push_back(std::move(item));
+}
+
 PcWalk::Selection PcWalk::ReadSelection(const ListModel& pcList) {
   const std::span<const ListRow> rows = pcList.Rows();
   const size_t pathRows = pcList.FirstContentRow();
   Selection selection;
-  for (size_t i = 0; i < pathRows; ++i) selection.base = JoinPcPath(selection.base, rows[i].name);
+  selection.base = JoinRowNames(rows, pathRows);
   selection.chosenRow = pathRows;
   for (const size_t index : pcList.SelectedIndices()) {
     const ListRow& row = rows[index];
     if (index < pathRows) {
-      // A path row: walk that one folder from its parent; the root row is the root itself.
-      selection.chosenRow = index;
-      selection.base.clear();
-      for (size_t i = 0; i < std::max<size_t>(index, 1); ++i) {
-        selection.base = JoinPcPath(selection.base, rows[i].name);
-      }
-      selection.folders.clear();
-      selection.files.clear();
-      if (index == 0) {
-        selection.folders.push_back({WalkItemKind::kFolder, "", 0, {}});
-      } else {
-        WalkItem item = SelectedItem(selection.base, ListRow{RowKind::kFolder, row.name});
-        (item.kind == WalkItemKind::kFolder ? selection.folders : selection.files)
-            .push_back(std::move(item));
-      }
-      return selection;
+      // A selected path row: that one folder, from its parent; the root row is the root.
+      Selection one;
+      one.chosenRow = index;
+      one.base = JoinRowNames(rows, std::max<size_t>(index, 1));
+      one.Add(index == 0 ? WalkItem{WalkItemKind::kFolder, "", 0, {}}
+                         : SelectedItem(one.base, RowKind::kFolder, row.name));
+      return one;
     }
-    if ((row.kind != RowKind::kFolder && row.kind != RowKind::kFile) || row.name.empty() ||
-        row.name == "." || row.name == "..") {
-      continue;
+    if ((row.kind == RowKind::kFolder || row.kind == RowKind::kFile) && !row.name.empty() &&
+        row.name != "." && row.name != "..") {
+      selection.Add(SelectedItem(selection.base, row.kind, row.name));
     }
-    WalkItem item = SelectedItem(selection.base, row);
-    (item.kind == WalkItemKind::kFolder ? selection.folders : selection.files)
-        .push_back(std::move(item));
   }
   SortWalkItems(selection.folders, ComparePcNames);
   SortWalkItems(selection.files, ComparePcNames);

@@ -43,6 +43,8 @@ class PcWalk {
     size_t chosenRow = 0;
     std::vector<WalkItem> folders;
     std::vector<WalkItem> files;
+
+    void Add(WalkItem item);  // to the folders or the files
   };
 
   class Lister : public FolderLister {

@@ -8,6 +8,7 @@
 
 #include "fixtures/pc_tree.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/walk_lines.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_walk.h"
 
@@ -36,17 +37,6 @@ ListModel PcList(const std::vector<std::string>& pathRows, const std::vector<std
   return list;
 }
 
-const char* KindWord(WalkItemKind kind) {
-  switch (kind) {
-    case WalkItemKind::kFolder: return "folder";
-    case WalkItemKind::kEndOfFolder: return "end";
-    case WalkItemKind::kFile: return "file";
-    case WalkItemKind::kUnreadableFolder: return "unreadable";
-    case WalkItemKind::kFolderLink: return "link";
-  }
-  return "?";
-}
-
 // Runs the walk to its end: one line per item, "kind path" with the item's path below
 // `root` (and ": error" for an unreadable folder). The walk path must come back to where
 // it started.
@@ -54,10 +44,8 @@ std::vector<std::string> Walk(PcWalk& walk, const std::string& root) {
   const std::string start = walk.FolderPath();
   std::vector<std::string> lines;
   while (const std::optional<WalkItem> item = walk.Next()) {
-    std::string line = std::string(KindWord(item->kind)) + " " +
-                       fs::path(walk.ItemPath(*item)).lexically_relative(root).string();
-    if (!item->error.empty()) line += ": " + item->error;
-    lines.push_back(line);
+    lines.push_back(
+        WalkLine(*item, fs::path(walk.ItemPath(*item)).lexically_relative(root).string()));
   }
   EXPECT_EQ(walk.FolderPath(), start);
   return lines;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "fixtures/walk_lines.h"
 #include "transfer/mac_selection_walk.h"
 
 namespace tessaport::testing {
@@ -77,11 +78,7 @@ std::vector<std::string> Walk(MacSelectionWalk& walk, const FakeCatalog& catalog
   const uint32_t start = walk.CurrentFolderId();
   std::vector<std::string> lines;
   while (const std::optional<WalkItem> item = walk.Next()) {
-    static const char* const kWords[] = {"folder", "end", "file", "?", "unreadable", "link"};
-    std::string line = std::string(kWords[static_cast<int>(item->kind)]) + " " + item->name +
-                       " in " + catalog.NameOf(walk.CurrentFolderId());
-    if (!item->error.empty()) line += ": " + item->error;
-    lines.push_back(line);
+    lines.push_back(WalkLine(*item, item->name + " in " + catalog.NameOf(walk.CurrentFolderId())));
   }
   EXPECT_EQ(walk.CurrentFolderId(), start);
   return lines;
