@@ -63,8 +63,15 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-// Writes `text` to a new file beside `path` and renames it over `path`.
-bool ReplaceFile(const std::string& path, const std::string& text) {
+// Writes `text` to a new file beside `path` and renames it over `path`. A settings file
+// that is a link (as dotfile managers make them) is replaced where the link points.
+bool ReplaceFile(std::string path, const std::string& text) {
+  std::error_code error;
+  if (std::filesystem::is_symlink(path, error)) {
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    path = target.string();
+  }
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;

@@ -121,6 +121,19 @@ TEST(IniSettingsStore, ReadsValuesAsTheGuiWritesThemAndKeepsTheRestOnWriting) {
             "ConfirmFormats=0\n");
 }
 
+TEST(IniSettingsStore, ALinkedFileIsWrittenWhereTheLinkPoints) {
+  TempDir dir;
+  const std::string target = dir.File("dotfiles/Tessaport.conf");
+  std::filesystem::create_directory(dir.File("dotfiles"));
+  WriteText(target, "[2.0]\nConfirmFormats=1\n");
+  std::filesystem::create_symlink(target, dir.File("Tessaport.conf"));
+  const SettingsValue values[] = {{"ConfirmFormats", 0}};
+  ASSERT_EQ(IniSettingsStore(dir.File("Tessaport.conf")).WriteValues(values),
+            SettingsStatus::kOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Tessaport.conf")));
+  EXPECT_EQ(ReadText(target), "[2.0]\nConfirmFormats=0\n");
+}
+
 TEST(IniSettingsStore, AFailedWriteLeavesTheOldFileWhole) {
   TempDir dir;
   const std::string blocked = dir.File("not-a-folder");
