@@ -29,7 +29,9 @@ struct CliContext {
   void UsageError(const std::string& message);
 };
 
-// Attaches the images in order; reports the first that fails and answers false.
-bool AttachImages(CliContext& context, const std::vector<std::string>& paths);
+// Attaches the images in order (read-only when asked); reports the first that fails and
+// answers false.
+bool AttachImages(CliContext& context, const std::vector<std::string>& paths,
+                  bool readOnly = false);
 
 }  // namespace tessaport

@@ -7,10 +7,9 @@
 
 namespace tessaport {
 
-bool MountImageVolume(CliContext& context, const std::string& image, int index,
-                      VolumeSession& session) {
-  if (!AttachImages(context, {image})) return false;
-  VolumeDevice& device = session.device;
+bool SelectImageVolume(CliContext& context, const std::string& image, int index,
+                       VolumeDevice& device, bool readOnly) {
+  if (!AttachImages(context, {image}, readOnly)) return false;
   if (device.ScanVolumes() == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return false;
@@ -28,6 +27,12 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
     context.Fail(fmt::format("cannot reach volume {} of '{}'", index, image));
     return false;
   }
+  return true;
+}
+
+bool MountImageVolume(CliContext& context, const std::string& image, int index,
+                      VolumeSession& session) {
+  if (!SelectImageVolume(context, image, index, session.device)) return false;
   switch (session.volume.MountVolume()) {
     case MountResult::kOk:
       return true;
