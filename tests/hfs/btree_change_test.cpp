@@ -13,6 +13,7 @@
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/volume_findings.h"
 #include "hfs/btree_header.h"
 #include "hfs/btree_node.h"
 
@@ -40,12 +41,16 @@ std::vector<uint32_t> AuditedIds(const TreeAudit& audit) {
   return ids;
 }
 
-// The audit finds a sound tree holding exactly the model's keys, with no node lost.
+// The audit finds a sound tree holding exactly the model's keys, with no node lost, and the
+// volume checker agrees about the trees (the made-up extents describe no file's blocks).
 void ExpectExtentsTree(const std::string& path, const std::set<uint32_t>& model) {
   const TreeAudit audit = AuditTree(path, btree::kExtentsTree);
   EXPECT_TRUE(audit.problems.empty()) << Describe(audit);
   EXPECT_EQ(audit.leakedNodes, 0u);
   EXPECT_EQ(AuditedIds(audit), std::vector<uint32_t>(model.begin(), model.end()));
+  MountedImage checked(path);
+  const std::vector<VerifyFinding> findings = TreeFindings(VerifyVolume(checked.Device()));
+  EXPECT_TRUE(findings.empty()) << findings.front().text;
 }
 
 class BTreeChange : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "fixtures/catalog_builder.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/volume_findings.h"
 #include "hfs/btree_node.h"
 #include "hfs/mac_name_order.h"
 
@@ -108,6 +109,9 @@ void ExpectRecords(const std::string& path, int tree, const Map& model) {
 void ExpectMatches(const std::string& path, MountedVolume& volume, const Model& model) {
   ExpectRecords(path, btree::kCatalogTree, model.catalog);
   ExpectRecords(path, btree::kExtentsTree, model.extents);
+  // The volume checker agrees about the trees (the made-up records describe no real files).
+  const std::vector<VerifyFinding> findings = TreeFindings(VerifyVolume(volume.Device()));
+  ASSERT_TRUE(findings.empty()) << findings.front().text;
 
   for (const auto& [key, data] : model.catalog) {
     RecordBuffer record{};

@@ -14,6 +14,7 @@
 #include "fixtures/memory_drive.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/volume_findings.h"
 #include "hfs/btree_node.h"
 
 namespace tessaport::testing {
@@ -27,9 +28,10 @@ std::string FileName(int i) {
   return name;
 }
 
+// A file added to the root: its record and the root's valence, in one transaction.
 TreeResult InsertFile(MountedVolume& volume, int i) {
-  return volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootFolderId, FileName(i)),
-                             FileRecord(static_cast<uint32_t>(100 + i), 0));
+  uint32_t id = 0;
+  return CreateFile(volume, kRootFolderId, FileName(i), 0, id);
 }
 
 // The image on a memory drive, mounted.
@@ -44,6 +46,7 @@ class DriveVolume {
   }
 
   MemoryDrive& Drive() { return *drive_; }
+  VolumeDevice& Device() { return device_; }
   MountedVolume& Volume() { return volume_; }
 
  private:
@@ -96,8 +99,7 @@ Scenario RootCollapse(const TempDir& dir) {
   EXPECT_EQ(InsertFile(volume.Volume(), splitting), TreeResult::kDone);
   volume.Volume().UnmountVolume();
   return {volume.Drive().data, [splitting](MountedVolume& mounted) {
-            return mounted.DeleteRecord(btree::kCatalogTree,
-                                        SearchKey::Catalog(kRootFolderId, FileName(splitting)));
+            return RemoveItem(mounted, kRootFolderId, FileName(splitting));
           }};
 }
 
@@ -165,9 +167,13 @@ void RunScenario(const TempDir& dir, const Scenario& scenario) {
     // What was written is taken back: the disk is as it was.
     ASSERT_TRUE(faulty.Drive().data == scenario.image);
     ExpectAllFound(faulty.Volume(), records);
+    const VerifyResult before = VerifyVolume(faulty.Device());
+    EXPECT_TRUE(before.Clean()) << Describe(before);
     // So is the volume in memory: the operation goes through once the disk writes again.
     ASSERT_EQ(scenario.operation(faulty.Volume()), TreeResult::kDone);
     faulty.Volume().UnmountVolume();
+    const VerifyResult after = VerifyVolume(faulty.Device());
+    EXPECT_TRUE(after.Clean()) << Describe(after);
     const std::string path = dir.File("after.img");
     WriteFileBytes(path, faulty.Drive().data);
     for (int tree : {btree::kCatalogTree, btree::kExtentsTree}) {

@@ -14,6 +14,7 @@
 #include "fixtures/memory_drive.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/volume_findings.h"
 #include "hfs/mdb.h"
 
 namespace tessaport::testing {
@@ -40,9 +41,7 @@ TEST(VolumeState, ChangesMarkTheVolumeInUseUntilTheFlush) {
   ASSERT_EQ(volume.MountVolume(), MountResult::kOk);
   drive->calls.clear();
 
-  ASSERT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootFolderId, "a"),
-                                FileRecord(20, 0)),
-            TreeResult::kDone);
+  ASSERT_NE(AddFile(volume, kRootFolderId, "a"), 0u);
   // The MDB, saying the volume is in use, reaches the disk first.
   const auto firstWrite = std::find_if(drive->calls.begin(), drive->calls.end(),
                                        [](const SectorCall& call) { return call.write; });
@@ -53,14 +52,18 @@ TEST(VolumeState, ChangesMarkTheVolumeInUseUntilTheFlush) {
   EXPECT_EQ(inUse.WriteCount(), MdbOf(image).WriteCount() + 1);
   EXPECT_GE(inUse.ModifyDate(), MdbOf(image).ModifyDate());
   EXPECT_EQ(inUse.FileCount(), 1u);
+  // The checker sees a consistent volume that says it is in use.
+  VerifyResult checked = VerifyVolume(device);
+  EXPECT_TRUE(checked.Has(VerifyProblem::kNotCleanlyUnmounted));
+  EXPECT_TRUE(checked.CleanButMild()) << Describe(checked);
 
-  ASSERT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootFolderId, "b"),
-                                FileRecord(21, 0)),
-            TreeResult::kDone);
+  ASSERT_NE(AddFile(volume, kRootFolderId, "b"), 0u);
   EXPECT_EQ(MdbOf(drive->data).WriteCount(), MdbOf(image).WriteCount() + 2);
   EXPECT_EQ(volume.FlushVolume(), Flag::kTrue);
   EXPECT_TRUE(MdbOf(drive->data).CleanlyUnmounted());
   EXPECT_EQ(MdbOf(drive->data).WriteCount(), MdbOf(image).WriteCount() + 2);
+  checked = VerifyVolume(device);
+  EXPECT_TRUE(checked.Clean()) << Describe(checked);
 }
 
 // As Macintosh systems do, the alternate MDB is rewritten when the tree files' extents or
@@ -72,9 +75,7 @@ TEST(VolumeState, TheAlternateMdbFollowsTheTreeFiles) {
   const std::vector<uint8_t> before = ReadFileBytes(path);
   MountedImage mounted(path);
   MountedVolume& volume = mounted.Volume();
-  ASSERT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootFolderId, "a"),
-                                FileRecord(20, 0)),
-            TreeResult::kDone);
+  ASSERT_NE(AddFile(volume, kRootFolderId, "a"), 0u);
   EXPECT_TRUE(std::equal(before.begin() + alternate * 512, before.begin() + (alternate + 1) * 512,
                          ReadFileBytes(path).begin() + alternate * 512));
   const uint32_t nodes = volume.Tree(btree::kCatalogTree)->TotalNodes();
@@ -89,6 +90,9 @@ TEST(VolumeState, TheAlternateMdbFollowsTheTreeFiles) {
   EXPECT_TRUE(std::equal(copy.CatalogFileExtents(), copy.CatalogFileExtents() + kExtentRecordSize,
                          mdb.CatalogFileExtents()));
   EXPECT_TRUE(copy.CleanlyUnmounted());
+  EXPECT_EQ(volume.FlushVolume(), Flag::kTrue);
+  const VerifyResult checked = VerifyVolume(mounted.Device());
+  EXPECT_TRUE(checked.Clean()) << Describe(checked);
 }
 
 // A locked volume, or one on an image that cannot be written, mounts read-only: every write

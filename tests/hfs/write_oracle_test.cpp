@@ -13,6 +13,7 @@
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/volume_findings.h"
 #include "hfs/mac_name_order.h"
 
 namespace tessaport::testing {
@@ -57,12 +58,16 @@ void ExpectHfsutilsListing(const std::string& path, const Model& model,
   }
 }
 
-void ExpectSoundTrees(const std::string& path) {
+// Both trees audited, and the whole volume clean for the volume checker.
+void ExpectSoundVolume(const std::string& path) {
   for (int tree : {btree::kCatalogTree, btree::kExtentsTree}) {
     const TreeAudit audit = AuditTree(path, tree);
     EXPECT_TRUE(audit.problems.empty()) << Describe(audit);
     EXPECT_EQ(audit.leakedNodes, 0u);
   }
+  MountedImage mounted(path);
+  const VerifyResult result = VerifyVolume(mounted.Device());
+  EXPECT_TRUE(result.Clean()) << Describe(result);
 }
 
 // Folders nested three deep, files added and removed at random places so that leaves split,
@@ -109,7 +114,7 @@ TEST(WriteOracle, InsertionsAndDeletionsReadBackByHfsutils) {
     }
     EXPECT_GE(volume.Tree(btree::kCatalogTree)->Depth(), 3);
   }
-  ExpectSoundTrees(path);
+  ExpectSoundVolume(path);
   std::set<std::string> all;
   for (const auto& [folder, items] : model) all.insert(folder);
   ExpectHfsutilsListing(path, model, all);
@@ -154,7 +159,7 @@ TEST(Capacity, AHundredThousandCatalogRecordsOnAOneGigabyteVolume) {
   }
   const TreeAudit catalog = AuditTree(path, btree::kCatalogTree);
   EXPECT_GE(catalog.mapNodes, 1u);
-  ExpectSoundTrees(path);
+  ExpectSoundVolume(path);
   ExpectHfsutilsListing(path, model, {"", "Folder 0", "Folder 57", "Folder 99"});
   // And through the engine, every item of every folder.
   MountedImage mounted(path);
