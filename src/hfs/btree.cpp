@@ -361,6 +361,7 @@ uint32_t BTree::AllocNode() {
     cache_.RollbackTo(savepoint);
     return kNoBlock;
   }
+  cache_.Release(savepoint);
   return TakeFreeNode();
 }
 

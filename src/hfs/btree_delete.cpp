@@ -17,6 +17,7 @@ TreeResult BTree::Delete(const SearchKey& key, std::vector<uint8_t>* removedData
   const TreeResult result = DoDelete(key, removedData);
   if (result == TreeResult::kDone) {
     ++stamp_;
+    cache_.Release(savepoint);
   } else {
     cache_.RollbackTo(savepoint);
   }

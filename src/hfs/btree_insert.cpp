@@ -83,6 +83,7 @@ TreeResult BTree::Insert(std::span<const uint8_t> key, std::span<const uint8_t> 
   const TreeResult result = DoInsert(record, KeyOfRecord(catalog_, record));
   if (result == TreeResult::kDone) {
     ++stamp_;
+    cache_.Release(savepoint);
   } else {
     cache_.RollbackTo(savepoint);
   }

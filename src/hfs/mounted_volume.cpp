@@ -167,7 +167,10 @@ MountedVolume::Transaction::~Transaction() {
 TreeResult MountedVolume::Transaction::Commit() {
   if (!open_) return TreeResult::kRefused;
   open_ = false;
-  if (--volume_.transactionDepth_ > 0) return TreeResult::kDone;
+  if (--volume_.transactionDepth_ > 0) {
+    volume_.cache_->Release(savepoint_);
+    return TreeResult::kDone;
+  }
   return volume_.CommitChanges();
 }
 

@@ -103,11 +103,13 @@ void NodeCache::Journal(Entry& entry) {
 }
 
 NodeCache::Savepoint NodeCache::MakeSavepoint() {
+  const Savepoint savepoint{journal_.size(), serial_};
   serial_ = ++serialCounter_;
-  return {journal_.size()};
+  return savepoint;
 }
 
 void NodeCache::RollbackTo(const Savepoint& savepoint) {
+  serial_ = savepoint.outerSerial;
   if (journal_.size() <= savepoint.journalSize) return;
   while (journal_.size() > savepoint.journalSize) {
     JournalRecord& record = journal_.back();
@@ -118,8 +120,14 @@ void NodeCache::RollbackTo(const Savepoint& savepoint) {
     journal_.pop_back();
     MakeIdle(entry);
   }
-  serial_ = ++serialCounter_;
   ++generation_;
+}
+
+void NodeCache::Release(const Savepoint& savepoint) {
+  for (size_t i = savepoint.journalSize; i < journal_.size(); ++i) {
+    journal_[i].entry->journalSerial = savepoint.outerSerial;
+  }
+  serial_ = savepoint.outerSerial;
 }
 
 void NodeCache::FinishTransaction() {

@@ -70,6 +70,7 @@ class NodeCache {
 
   struct Savepoint {
     size_t journalSize = 0;
+    uint64_t outerSerial = 0;  // the journal level the savepoint was made at
   };
 
   explicit NodeCache(VolumeDevice& device, size_t cleanLimit = kDefaultCleanLimit);
@@ -81,11 +82,17 @@ class NodeCache {
   // order when it becomes dirty.
   [[nodiscard]] Status Read(uint32_t block, WriteOrder order, Ref& out);
 
+  // Starts a journal level: a block changed after it is journaled again, so that the
+  // changes since can be taken back alone.
   Savepoint MakeSavepoint();
   // Puts back, in memory, every block changed since the savepoint.
   void RollbackTo(const Savepoint& savepoint);
+  // Keeps the changes since the savepoint as part of the level around it, so that a block
+  // changed again there is not journaled again (a long transaction's journal holds each
+  // block about once).
+  void Release(const Savepoint& savepoint);
   // Puts back every change not yet committed.
-  void Rollback() { RollbackTo({}); }
+  void Rollback() { RollbackTo({0, serial_}); }
   bool HasChanges() const { return !journal_.empty(); }
   // Writes every dirty block; `leadBlock`, when given and dirty, is written once before all
   // the others as well. On failure nothing of the transaction remains, on the disk or in
