@@ -259,6 +259,14 @@ const DamageCase kDamage[] = {
        PutU32(RootRecord(e, 1) + catalog::kKeyBufferSize, GetU32(CatalogHeader(e) + btree::kRoot));
      },
      Problem::kNodeReachedTwice},
+    {"short catalog index key", RichVolumePath,
+     [](HfsImageEditor& e) {
+       // A 42-byte index record whose key length says 33: the child pointer stays where
+       // readers of fixed-length index keys find it.
+       uint8_t* index = RootRecord(e, 1);
+       index[catalog::kKeyLen] = 33;
+     },
+     Problem::kBadRecord},
     {"leaf of an index node's kind", RichVolumePath,
      [](HfsImageEditor& e) { ManyLeaf(e, 1)[btree::kType] = btree::kIndexNode; },
      Problem::kNodeKind},
