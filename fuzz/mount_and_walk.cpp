@@ -1,6 +1,6 @@
-// libFuzzer target: takes the input as a disk image, mounts it, lists every folder
-// recursively and reads every fork of every file (up to a bound), through the same calls
-// the command line and the copy engine use.
+// libFuzzer target: takes the input as a disk image, checks its volume, mounts it, lists
+// every folder recursively and reads every fork of every file (up to a bound), through the
+// same calls the command line and the copy engine use.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include "disk/big_endian.h"
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
+#include "hfs/volume_check.h"
 
 namespace {
 
@@ -89,7 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AttachResult attached = AttachImage("/proc/self/fd/" + std::to_string(fd));
   if (attached.unit) {
     MountedVolume volume;
-    if (volume.SelectDevice(*attached.unit) != kKindNone && volume.MountVolume() == kMountOk) {
+    if (volume.SelectDevice(*attached.unit) != kKindNone) {
+      // The check reads what the mount would refuse as well.
+      static_cast<void>(VerifyVolume(volume));
+    }
+    if (volume.Kind() != kKindNone && volume.MountVolume() == kMountOk) {
       Walk walk(volume);
       walk.ListFolder(kRootFolderId, "", 0);
       volume.SetCurrentFolder("::");
