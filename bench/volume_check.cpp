@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
 #include "hfs/volume_check.h"
@@ -79,13 +80,13 @@ void EngineCheck(benchmark::State& state) {
   CheckVolume& volume = TheVolume();
   if (!volume.ready) return state.SkipWithError("hfsutils could not make the volume");
   for (auto _ : state) {
-    const AttachResult attached = AttachImage(volume.image, true);
-    VolumeDevice device;
+    DiskContext disks;
+    const AttachResult attached = AttachImage(disks, volume.image, true);
+    VolumeDevice device(disks);
     if (!attached.unit || device.SelectDevice(*attached.unit) == kKindNone) {
       return state.SkipWithError("cannot attach the image");
     }
     const VerifyResult result = VerifyVolume(device);
-    DetachAllImages();
     if (!result.Clean() || result.counts.files != kFolders * kFilesPerFolder) {
       return state.SkipWithError("the check did not find the volume clean and whole");
     }

@@ -11,7 +11,7 @@ namespace tessaport {
 namespace {
 
 void RunCheck(CliContext& context, const std::string& image, int index) {
-  VolumeDevice device;
+  VolumeDevice device(context.disks);
   if (!SelectImageVolume(context, image, index, device, true)) return;
   const VerifyResult result = VerifyVolume(device);
   if (result.Clean()) {

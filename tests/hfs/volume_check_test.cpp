@@ -29,15 +29,15 @@ using Problem = VerifyProblem;
 // Checks the volume at `partitionStart` of an image, attached read-only.
 VerifyResult CheckImage(const std::string& path, uint32_t partitionStart = 0,
                         uint32_t volumeBlocks = 0) {
-  const AttachResult attached = AttachImage(path, true);
+  DiskContext disks;
+  const AttachResult attached = AttachImage(disks, path, true);
   EXPECT_TRUE(attached.unit) << attached.error;
-  VolumeDevice device;
+  VolumeDevice device(disks);
   VerifyResult result;
   if (attached.unit && device.SelectDevice(*attached.unit) != kKindNone) {
     device.SetPartitionStart(partitionStart);
     result = VerifyVolume(device, {volumeBlocks});
   }
-  DetachAllImages();
   return result;
 }
 
@@ -73,17 +73,17 @@ TEST_F(VolumeCheckTest, FormattedVolumesAreClean) {
                                 kMaxVolumeBlocks}) {
     SCOPED_TRACE(blocks);
     ASSERT_EQ(CreateBlankImage(image, uint64_t{blocks} * 512, true), kFormatOk);
-    const AttachResult attached = AttachImage(image);
+    const AttachResult attached = AttachImage(disks, image);
     ASSERT_TRUE(attached.unit);
-    ASSERT_EQ(InitializeWholeDisk(*attached.unit, "Fresh"), kFormatOk);
-    DetachAllImages();
+    ASSERT_EQ(InitializeWholeDisk(disks, *attached.unit, "Fresh"), kFormatOk);
+    DetachAllImages(disks);
     ExpectFreshVolume(image);
   }
   ASSERT_EQ(CreateBlankImage(image, kImageBytes2880K, true), kFormatOk);
-  const AttachResult attached = AttachImage(image);
+  const AttachResult attached = AttachImage(disks, image);
   ASSERT_TRUE(attached.unit);
-  ASSERT_EQ(FormatFloppy(*attached.unit, kKind2880K, "Fresh", kMedium1440K), kFormatOk);
-  DetachAllImages();
+  ASSERT_EQ(FormatFloppy(disks, *attached.unit, kKind2880K, "Fresh", kMedium1440K), kFormatOk);
+  DetachAllImages(disks);
   ExpectFreshVolume(image);
 }
 
@@ -93,10 +93,10 @@ TEST_F(VolumeCheckTest, PartitionsAreCleanUpToTheirAlternateMdb) {
   const std::vector<PartitionRow> rows = {{"One", 10}, {"Two", 20}};
   std::vector<PlacedPartition> placed;
   ASSERT_EQ(PlacePartitions(30 * kBlocksPerMegabyte, rows, placed), kFormatOk);
-  const AttachResult attached = AttachImage(disk);
+  const AttachResult attached = AttachImage(disks, disk);
   ASSERT_TRUE(attached.unit);
-  ASSERT_EQ(PartitionHardDisk(*attached.unit, kKindAspiDisk, rows), kFormatOk);
-  DetachAllImages();
+  ASSERT_EQ(PartitionHardDisk(disks, *attached.unit, kKindAspiDisk, rows), kFormatOk);
+  DetachAllImages(disks);
   for (const PlacedPartition& partition : placed) {
     SCOPED_TRACE(partition.name);
     const VerifyResult result = CheckImage(disk, partition.start, partition.blocks);
