@@ -16,8 +16,10 @@ inline constexpr size_t kPictureBytes = kLineBytes * kLines;  // 51,840
 }  // namespace macpaint
 
 using MacPaintLine = std::array<uint8_t, macpaint::kLineBytes>;
-// The longest compressed line: one literal of 72 bytes after its header.
-using PackedLine = std::array<uint8_t, macpaint::kLineBytes + 1>;
+// Room for a compressed line. No record takes more than two bytes per byte it stands for
+// (a literal of one byte), and literals of two bytes between runs of two make a line grow
+// by half: twice the line is a safe bound.
+using PackedLine = std::array<uint8_t, 2 * macpaint::kLineBytes>;
 
 // Compresses one line: a run of two or more equal bytes becomes a run record; otherwise a
 // literal grows while each byte differs from the one before it, so the first of two equal
