@@ -18,6 +18,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddCatCommand(app, context);
   AddNewImageCommand(app, context);
   AddFormatCommand(app, context);
+  AddRsrcCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -50,6 +50,19 @@ std::optional<std::string> MacPathArgument(CliContext& context, const std::strin
   return macPath;
 }
 
+std::string OpenFailureMessage(int16_t code, const std::string& path) {
+  switch (code) {
+    case kFileNotFound:
+      return fmt::format("no file '{}' on the volume", path);
+    case kNotAFile:
+      return fmt::format("'{}' is a folder, not a file", path);
+    case kNoMemory:
+      return "cannot read files on this volume: no buffer for its allocation block size";
+    default:
+      return fmt::format("cannot open '{}'", path);
+  }
+}
+
 void AddVolumeOption(CLI::App& command, int& index) {
   command.add_option("--volume", index, "Entry of the Volume list to open (default 0)")
       ->check(CLI::NonNegativeNumber);

@@ -20,6 +20,9 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
 // answers nothing when the path holds a character that Macintosh names cannot.
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8);
 
+// The message for an OpenMacFile failure on `path` (as the user gave it).
+std::string OpenFailureMessage(int16_t code, const std::string& path);
+
 // The --volume option every reading command takes.
 void AddVolumeOption(CLI::App& command, int& index);
 
