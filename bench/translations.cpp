@@ -124,19 +124,24 @@ void SetFileBytes(benchmark::State& state, size_t perIteration) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * perIteration));
 }
 
-void MacBinaryEncode(benchmark::State& state) {
+// Encodes the 50 MB file in memory with `encode` (EncodeMacBinary or EncodeBinHex).
+template <typename Encode>
+void EncodeInMemory(benchmark::State& state, Encode encode) {
   Inputs& in = TheInputs();
   const TransferHeader header = HeaderFor(kDataBytes, kResourceBytes);
   for (auto _ : state) {
     MemorySource data(in.data);
     MemorySource resource(in.resource);
     DiscardSink out;
-    if (EncodeMacBinary(header, data, resource, out) != TransferStatus::kOk) {
+    if (encode(header, data, resource, out) != TransferStatus::kOk) {
       return state.SkipWithError("encode failed");
     }
   }
   SetFileBytes(state, kFileBytes);
 }
+
+void MacBinaryEncode(benchmark::State& state) { EncodeInMemory(state, EncodeMacBinary); }
+void BinHexEncode(benchmark::State& state) { EncodeInMemory(state, EncodeBinHex); }
 
 void MacBinaryDecode(benchmark::State& state) {
   Inputs& in = TheInputs();
@@ -148,20 +153,6 @@ void MacBinaryDecode(benchmark::State& state) {
     if (ReadMacBinaryHeader(source, header) != TransferStatus::kOk ||
         DecodeMacBinary(header, source, data, resource) != TransferStatus::kOk) {
       return state.SkipWithError("decode failed");
-    }
-  }
-  SetFileBytes(state, kFileBytes);
-}
-
-void BinHexEncode(benchmark::State& state) {
-  Inputs& in = TheInputs();
-  const TransferHeader header = HeaderFor(kDataBytes, kResourceBytes);
-  for (auto _ : state) {
-    MemorySource data(in.data);
-    MemorySource resource(in.resource);
-    DiscardSink out;
-    if (EncodeBinHex(header, data, resource, out) != TransferStatus::kOk) {
-      return state.SkipWithError("encode failed");
     }
   }
   SetFileBytes(state, kFileBytes);

@@ -20,14 +20,9 @@ struct CatOptions {
 };
 
 void RunCat(CliContext& context, const CatOptions& options) {
-  const std::optional<std::string> path = MacPathArgument(context, options.path);
-  if (!path) return;
   MountedVolume volume;
-  if (!MountImageVolume(context, options.image, options.volumeIndex, volume)) return;
   MacFile file;
-  const int16_t opened = volume.OpenMacFile(*path, kOpenRead, file);
-  if (opened != kFileOk) {
-    context.Fail(OpenFailureMessage(opened, options.path));
+  if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, volume, file)) {
     return;
   }
   std::vector<uint8_t> chunk(kChunkSize);

@@ -100,14 +100,9 @@ void ExtractResource(CliContext& context, const RsrcOptions& options, const Reso
 }
 
 void RunRsrc(CliContext& context, const RsrcOptions& options) {
-  const std::optional<std::string> path = MacPathArgument(context, options.path);
-  if (!path) return;
   MountedVolume volume;
-  if (!MountImageVolume(context, options.image, options.volumeIndex, volume)) return;
   MacFile file;
-  const int16_t opened = volume.OpenMacFile(*path, kOpenRead, file);
-  if (opened != kFileOk) {
-    context.Fail(OpenFailureMessage(opened, options.path));
+  if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, volume, file)) {
     return;
   }
   ResourceForkReader fork(volume, file);

@@ -50,6 +50,8 @@ std::optional<std::string> MacPathArgument(CliContext& context, const std::strin
   return macPath;
 }
 
+namespace {
+
 std::string OpenFailureMessage(int16_t code, const std::string& path) {
   switch (code) {
     case kFileNotFound:
@@ -61,6 +63,20 @@ std::string OpenFailureMessage(int16_t code, const std::string& path) {
     default:
       return fmt::format("cannot open '{}'", path);
   }
+}
+
+}  // namespace
+
+bool OpenFileArgument(CliContext& context, const std::string& image, int index,
+                      const std::string& utf8Path, MountedVolume& volume, MacFile& file) {
+  const std::optional<std::string> path = MacPathArgument(context, utf8Path);
+  if (!path || !MountImageVolume(context, image, index, volume)) return false;
+  const int16_t opened = volume.OpenMacFile(*path, kOpenRead, file);
+  if (opened != kFileOk) {
+    context.Fail(OpenFailureMessage(opened, utf8Path));
+    return false;
+  }
+  return true;
 }
 
 void AddVolumeOption(CLI::App& command, int& index) {

@@ -1,5 +1,7 @@
 #include "transfer/binhex.h"
 
+#include <algorithm>
+
 #include "disk/big_endian.h"
 #include "transfer/crc16.h"
 
@@ -32,7 +34,12 @@ constexpr std::array<uint8_t, 256> MakeDecodeTable() {
 constexpr std::array<uint8_t, 256> kDecode = MakeDecodeTable();
 
 // The header section after the name: version, type, creator, flags, two fork lengths.
-constexpr size_t kHeaderTailSize = 1 + 4 + 4 + 2 + 4 + 4;
+constexpr size_t kTailType = 1;
+constexpr size_t kTailCreator = 5;
+constexpr size_t kTailFlags = 9;
+constexpr size_t kTailDataLength = 11;
+constexpr size_t kTailResourceLength = 15;
+constexpr size_t kHeaderTailSize = 19;
 constexpr size_t kMaxNameLength = macbinary::kNameFieldSize;
 
 }  // namespace
@@ -55,10 +62,10 @@ void BinHexEncoder::BeginFile(const TransferHeader& header) {
   std::array<uint8_t, kHeaderTailSize> tail{};
   const FourCharCode type = header.Type();
   const FourCharCode creator = header.Creator();
-  std::copy(type.begin(), type.end(), tail.begin() + 1);
-  std::copy(creator.begin(), creator.end(), tail.begin() + 5);
-  PutU32(tail.data() + 11, header.DataLength());
-  PutU32(tail.data() + 15, header.ResourceLength());
+  std::copy(type.begin(), type.end(), tail.begin() + kTailType);
+  std::copy(creator.begin(), creator.end(), tail.begin() + kTailCreator);
+  PutU32(tail.data() + kTailDataLength, header.DataLength());
+  PutU32(tail.data() + kTailResourceLength, header.ResourceLength());
   PutBytes(tail.data(), tail.size());
   EndSection();
 }
@@ -263,11 +270,15 @@ TransferStatus BinHexDecoder::ParseHeader(TransferHeader& header) {
   }
   header = TransferHeader();
   header.SetName(name);
-  header.SetType({tail[1], tail[2], tail[3], tail[4]});
-  header.SetCreator({tail[5], tail[6], tail[7], tail[8]});
-  header.SetFinderFlagsHigh(tail[9]);
-  header.SetDataLength(GetU32(tail.data() + 11));
-  header.SetResourceLength(GetU32(tail.data() + 15));
+  FourCharCode type;
+  FourCharCode creator;
+  std::copy_n(tail.begin() + kTailType, type.size(), type.begin());
+  std::copy_n(tail.begin() + kTailCreator, creator.size(), creator.begin());
+  header.SetType(type);
+  header.SetCreator(creator);
+  header.SetFinderFlagsHigh(tail[kTailFlags]);
+  header.SetDataLength(GetU32(tail.data() + kTailDataLength));
+  header.SetResourceLength(GetU32(tail.data() + kTailResourceLength));
   return TransferStatus::kOk;
 }
 

@@ -33,25 +33,7 @@ std::string Encode(const MacFileImage& file) {
   return {out.begin(), out.end()};
 }
 
-struct Decoded {
-  TransferStatus status = TransferStatus::kOk;
-  TransferHeader header;
-  std::vector<uint8_t> data;
-  std::vector<uint8_t> resource;
-};
-
-Decoded Decode(const std::string& text) {
-  Decoded decoded;
-  const std::vector<uint8_t> bytes = Bytes(text);
-  MemorySource source(bytes);
-  BinHexDecoder decoder(source);
-  decoded.status = decoder.ParseHeader(decoded.header);
-  if (decoded.status != TransferStatus::kOk) return decoded;
-  MemorySink data(decoded.data);
-  MemorySink resource(decoded.resource);
-  decoded.status = decoder.DecodeForks(decoded.header, data, resource);
-  return decoded;
-}
+DecodedFile Decode(const std::string& text) { return DecodeBinHexBytes(Bytes(text)); }
 
 // The run-length stream of encoded text: the characters after the first ":" turned back
 // into bytes, six bits each, without any run expansion.
@@ -100,7 +82,7 @@ TEST(BinHexEncode, AnEmptyFileIsTheIntroductionAndOneLine) {
   EXPECT_EQ(line.find(':', 1), 28u);
   EXPECT_EQ(line.back(), '\n');
 
-  const Decoded decoded = Decode(text);
+  const DecodedFile decoded = Decode(text);
   ASSERT_EQ(decoded.status, TransferStatus::kOk);
   EXPECT_EQ(decoded.header.MacName(), "A");
   EXPECT_EQ(decoded.header.Type(), Code("TEXT"));
@@ -126,7 +108,7 @@ TEST(BinHexEncode, RunsAndTheMarkerByte) {
        }) {
     const std::string text = Encode({"R", c.data, {}});
     EXPECT_TRUE(Contains(RunLengthStream(text), c.expected)) << c.what;
-    const Decoded decoded = Decode(text);
+    const DecodedFile decoded = Decode(text);
     ASSERT_EQ(decoded.status, TransferStatus::kOk) << c.what;
     EXPECT_EQ(decoded.data, c.data) << c.what;
   }
@@ -151,7 +133,7 @@ TEST(BinHex, RoundTripsBothForks) {
                       kPieceSize * 2 + 5}) {
     const MacFileImage file{"Round: Trip", MixedBytes(size, 3), MixedBytes(size / 3, 4), "APPL",
                             "????"};
-    const Decoded decoded = Decode(Encode(file));
+    const DecodedFile decoded = Decode(Encode(file));
     ASSERT_EQ(decoded.status, TransferStatus::kOk) << size;
     EXPECT_EQ(decoded.data, file.data);
     EXPECT_EQ(decoded.resource, file.resource);
@@ -177,7 +159,7 @@ TEST(BinHexDecode, FindsTheHeaderLineAfterAnyLinesWithEitherLineEnd) {
            "(This file must be converted with BinHex\n" + body.substr(body.find('\n') + 1),
            "(This file must be converted with BinHex 4.1)\n" + body.substr(body.find('\n') + 1),
        }) {
-    const Decoded decoded = Decode(text);
+    const DecodedFile decoded = Decode(text);
     ASSERT_EQ(decoded.status, TransferStatus::kOk) << text.substr(0, 80);
     EXPECT_EQ(decoded.header.MacName(), "Found");
     EXPECT_EQ(decoded.data, Bytes("hello"));
@@ -219,7 +201,7 @@ TEST(BinHexDecode, ForkCrcErrorsAndCutTextAreReadErrors) {
   junkInside[binhex::kIntroduction.size() + 300] = '~';
   for (const std::string& text : {badData, badResource, junkInside, good.substr(0, lastColon - 30),
                                   good.substr(0, 1000)}) {
-    Decoded decoded = Decode(text);
+    DecodedFile decoded = Decode(text);
     ASSERT_EQ(decoded.status, TransferStatus::kSourceReadError);
   }
   EXPECT_EQ(Decode(good).status, TransferStatus::kOk);

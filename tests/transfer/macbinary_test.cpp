@@ -34,24 +34,6 @@ std::vector<uint8_t> Encode(const MacFileFacts& facts, const std::vector<uint8_t
   return out;
 }
 
-struct Decoded {
-  TransferStatus status = TransferStatus::kOk;
-  TransferHeader header;
-  std::vector<uint8_t> data;
-  std::vector<uint8_t> resource;
-};
-
-Decoded Decode(const std::vector<uint8_t>& file) {
-  Decoded decoded;
-  MemorySource source(file);
-  decoded.status = ReadMacBinaryHeader(source, decoded.header);
-  if (decoded.status != TransferStatus::kOk) return decoded;
-  MemorySink data(decoded.data);
-  MemorySink resource(decoded.resource);
-  decoded.status = DecodeMacBinary(decoded.header, source, data, resource);
-  return decoded;
-}
-
 TEST(Crc16, MatchesTheXmodemCheckValue) {
   EXPECT_EQ(kCrc16Table[1], 0x1021);
   const std::vector<uint8_t> check = Bytes("123456789");
@@ -107,7 +89,7 @@ TEST(MacBinaryEncode, PadsEachForkToA128ByteBoundary) {
 TEST(MacBinary, RoundTripsForksLargerThanAPiece) {
   const std::vector<uint8_t> data = MixedBytes(3 * kPieceSize + 77, 3);
   const std::vector<uint8_t> resource = MixedBytes(kPieceSize + 1, 4);
-  const Decoded decoded = Decode(Encode(Facts("Big", 3 * kPieceSize + 77, kPieceSize + 1), data, resource));
+  const DecodedFile decoded = DecodeMacBinaryBytes(Encode(Facts("Big", 3 * kPieceSize + 77, kPieceSize + 1), data, resource));
   ASSERT_EQ(decoded.status, TransferStatus::kOk);
   EXPECT_EQ(decoded.data, data);
   EXPECT_EQ(decoded.resource, resource);
@@ -162,7 +144,7 @@ TEST(MacBinaryHeaderName, IsCutTo31CharactersAndCannotNameAPath) {
   // The byte after a 63-character name is the type's first byte: the name never takes it.
   std::vector<uint8_t> file = Encode(Facts("x", 0, 0), {}, {});
   file[1] = 63;
-  const Decoded decoded = Decode(file);
+  const DecodedFile decoded = DecodeMacBinaryBytes(file);
   ASSERT_EQ(decoded.status, TransferStatus::kOk);
   EXPECT_EQ(decoded.header.Type(), Code("TEXT"));
 }
@@ -192,7 +174,7 @@ TEST(MacBinaryDecode, AFileThatEndsBeforeAForkIsAReadErrorFoundBeforeWriting) {
   }
   // Without a resource fork, a data fork's missing padding is no error.
   const std::vector<uint8_t> dataOnly = Encode(Facts("D", 300, 0), data, {});
-  const Decoded decoded = Decode({dataOnly.begin(), dataOnly.begin() + 428});
+  const DecodedFile decoded = DecodeMacBinaryBytes({dataOnly.begin(), dataOnly.begin() + 428});
   EXPECT_EQ(decoded.status, TransferStatus::kOk);
   EXPECT_EQ(decoded.data, data);
 }

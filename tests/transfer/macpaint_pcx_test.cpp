@@ -103,17 +103,6 @@ TEST(MacPaintPcx, APictureRoundTrips) {
   EXPECT_TRUE(std::all_of(macPaint.begin(), macPaint.begin() + 512, [](uint8_t b) { return b == 0; }));
 }
 
-// PCX to MacPaint of a PCX file made by the tests.
-std::vector<uint8_t> ToMacPaint(const std::vector<uint8_t>& pcx) {
-  MemorySource source(pcx);
-  PcxHeader header;
-  EXPECT_EQ(ReadPcxHeader(source, header), TransferStatus::kOk);
-  std::vector<uint8_t> macPaint;
-  MemorySink sink(macPaint);
-  EXPECT_EQ(PcxToMacPaint(header, source, sink), TransferStatus::kOk);
-  return macPaint;
-}
-
 TEST(PcxToMacPaint, OtherSizesAreCutOrFilledWithBlack) {
   struct Case {
     size_t width;

@@ -28,22 +28,6 @@ std::optional<Bitmap> NetpbmBitmap(const std::string& program, const std::vector
   return out ? ReadPnm(*out) : std::nullopt;
 }
 
-std::vector<uint8_t> ToPcx(const std::vector<uint8_t>& macPaint) {
-  std::vector<uint8_t> pcx;
-  EXPECT_EQ(RunStage(MacPaintToPcx, macPaint, pcx), TransferStatus::kOk);
-  return pcx;
-}
-
-std::vector<uint8_t> ToMacPaint(const std::vector<uint8_t>& pcx) {
-  MemorySource source(pcx);
-  PcxHeader header;
-  EXPECT_EQ(ReadPcxHeader(source, header), TransferStatus::kOk);
-  std::vector<uint8_t> macPaint;
-  MemorySink sink(macPaint);
-  EXPECT_EQ(PcxToMacPaint(header, source, sink), TransferStatus::kOk);
-  return macPaint;
-}
-
 // The 576 x 720 MacPaint view of a picture: cut at its size, black around it.
 Bitmap AsMacPaintPicture(const Bitmap& picture, size_t bytesPerLine) {
   Bitmap page{576, 720, std::vector<bool>(576 * 720, true)};

@@ -9,6 +9,7 @@
 
 #include "transfer/byte_stream.h"
 #include "transfer/mac_file_facts.h"
+#include "transfer/transfer_header.h"
 
 namespace tessaport::testing {
 
@@ -45,5 +46,21 @@ TransferStatus RunStage(Stage&& stage, const std::vector<uint8_t>& input, std::v
   MemorySink sink(output);
   return stage(source, sink);
 }
+
+// A whole file decoded into memory: the status, the header and both forks as far as they
+// were written.
+struct DecodedFile {
+  TransferStatus status = TransferStatus::kOk;
+  TransferHeader header;
+  std::vector<uint8_t> data;
+  std::vector<uint8_t> resource;
+};
+
+DecodedFile DecodeMacBinaryBytes(const std::vector<uint8_t>& file);
+DecodedFile DecodeBinHexBytes(const std::vector<uint8_t>& text);
+
+// MacPaint to PCX and back on memory; failures are test failures.
+std::vector<uint8_t> ToPcx(const std::vector<uint8_t>& macPaint);
+std::vector<uint8_t> ToMacPaint(const std::vector<uint8_t>& pcx);
 
 }  // namespace tessaport::testing

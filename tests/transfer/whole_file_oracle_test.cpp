@@ -19,36 +19,6 @@
 namespace tessaport::testing {
 namespace {
 
-struct Decoded {
-  TransferStatus status = TransferStatus::kOk;
-  TransferHeader header;
-  std::vector<uint8_t> data;
-  std::vector<uint8_t> resource;
-};
-
-Decoded Decode(const std::vector<uint8_t>& file) {
-  Decoded decoded;
-  MemorySource source(file);
-  decoded.status = ReadMacBinaryHeader(source, decoded.header);
-  if (decoded.status != TransferStatus::kOk) return decoded;
-  MemorySink data(decoded.data);
-  MemorySink resource(decoded.resource);
-  decoded.status = DecodeMacBinary(decoded.header, source, data, resource);
-  return decoded;
-}
-
-Decoded DecodeBinHex(const std::vector<uint8_t>& text) {
-  Decoded decoded;
-  MemorySource source(text);
-  BinHexDecoder decoder(source);
-  decoded.status = decoder.ParseHeader(decoded.header);
-  if (decoded.status != TransferStatus::kOk) return decoded;
-  MemorySink data(decoded.data);
-  MemorySink resource(decoded.resource);
-  decoded.status = decoder.DecodeForks(decoded.header, data, resource);
-  return decoded;
-}
-
 std::string Text(const FourCharCode& code) { return {code.begin(), code.end()}; }
 
 MacFileFacts FactsOf(const MacBinaryFile& file) {
@@ -117,7 +87,7 @@ TEST_F(WholeFileOracle, FilesWrittenByHcopyDecodeToWhatHfsutilsReads) {
     SCOPED_TRACE(file.name);
     const std::string bin = dir_->File("out.bin");
     ASSERT_TRUE(Image().CopyOut(file.name, bin, "-m"));
-    const Decoded decoded = Decode(ReadFileBytes(bin));
+    const DecodedFile decoded = DecodeMacBinaryBytes(ReadFileBytes(bin));
     ASSERT_EQ(decoded.status, TransferStatus::kOk);
     const auto entry = std::find_if(listing->begin(), listing->end(),
                                     [&](const HlsEntry& e) { return e.name == file.name; });
@@ -206,7 +176,7 @@ TEST(MacBinaryCorpus, MacBinaryIIIAndIIIFilesDecode) {
                         Case{"macbinary/wezm-No resource fork.txt.bin", 0}}) {
     SCOPED_TRACE(c.file);
     const std::vector<uint8_t> bytes = ReadFileBytes(CorpusFile(c.file));
-    const Decoded decoded = Decode(bytes);
+    const DecodedFile decoded = DecodeMacBinaryBytes(bytes);
     ASSERT_EQ(decoded.status, TransferStatus::kOk);
     EXPECT_EQ(decoded.resource.size(), c.resourceLength);
     const std::optional<UnpackedFile> unpacked = UnpackWithMacutils("macunpack", bytes);
@@ -251,7 +221,7 @@ TEST_F(WholeFileOracle, BinHexWrittenByHcopyDecodesToTheForks) {
     SCOPED_TRACE(file.name);
     const std::string hqx = dir_->File("out.hqx");
     ASSERT_TRUE(Image().CopyOut(file.name, hqx, "-b"));
-    const Decoded decoded = DecodeBinHex(ReadFileBytes(hqx));
+    const DecodedFile decoded = DecodeBinHexBytes(ReadFileBytes(hqx));
     ASSERT_EQ(decoded.status, TransferStatus::kOk);
     EXPECT_EQ(decoded.header.MacName(), file.name);
     EXPECT_EQ(Text(decoded.header.Type()), file.type);
@@ -268,7 +238,7 @@ TEST(BinHexCorpus, FilesDecodeToWhatHexbinDecodes) {
                            "binhex/binhex4rs-cybergif.hqx"}) {
     SCOPED_TRACE(file);
     const std::vector<uint8_t> text = ReadFileBytes(CorpusFile(file));
-    const Decoded decoded = DecodeBinHex(text);
+    const DecodedFile decoded = DecodeBinHexBytes(text);
     ASSERT_EQ(decoded.status, TransferStatus::kOk);
     const std::optional<UnpackedFile> unpacked = UnpackWithMacutils("hexbin", text);
     ASSERT_TRUE(unpacked);
