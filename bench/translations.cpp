@@ -223,7 +223,7 @@ void EngineMacBinaryFile(benchmark::State& state) {
 void PeerOnFile(benchmark::State& state, const std::vector<std::string>& argv) {
   Inputs& in = TheInputs();
   for (auto _ : state) {
-    if (!RunQuiet(argv, {}, in.OutFolder())) return state.SkipWithError(argv[0] + " failed");
+    if (!RunQuiet(argv, {}, in.OutFolder())) return state.SkipWithError((argv[0] + " failed").c_str());
   }
   SetFileBytes(state, kFileBytes);
 }
