@@ -19,8 +19,8 @@ std::vector<uint8_t> Pack(const MacPaintLine& line) {
 TEST(PackBits, CompressesALine) {
   MacPaintLine distinct;
   for (size_t i = 0; i < distinct.size(); ++i) distinct[i] = static_cast<uint8_t>(i);
-  std::vector<uint8_t> literal = {71};
-  literal.insert(literal.end(), distinct.begin(), distinct.end());
+  std::vector<uint8_t> literal(distinct.size() + 1, 71);
+  std::copy(distinct.begin(), distinct.end(), literal.begin() + 1);
   EXPECT_EQ(Pack(distinct), literal);
 
   MacPaintLine same;
@@ -38,19 +38,19 @@ TEST(PackBits, CompressesALine) {
   MacPaintLine pairs2;
   for (size_t i = 0; i < pairs2.size(); ++i) pairs2[i] = static_cast<uint8_t>((i + 1) / 2);
   std::vector<uint8_t> grown = {1, 0, 1};
-  for (uint8_t v = 1; v < 36; ++v) grown.insert(grown.end(), {1, v, static_cast<uint8_t>(v + 1)});
+  for (uint8_t v = 1; v < 36; ++v) Append(grown, {1, v, static_cast<uint8_t>(v + 1)});
   EXPECT_EQ(Pack(pairs2), grown);
 
   MacPaintLine alternating;
   for (size_t i = 0; i < alternating.size(); ++i) alternating[i] = (i / 2) % 2 ? 0xFF : 0x00;
   std::vector<uint8_t> pairs;
-  for (size_t i = 0; i < 36; ++i) pairs.insert(pairs.end(), {0xFF, static_cast<uint8_t>(i % 2 ? 0xFF : 0)});
+  for (size_t i = 0; i < 36; ++i) Append(pairs, {0xFF, static_cast<uint8_t>(i % 2 ? 0xFF : 0)});
   EXPECT_EQ(Pack(alternating), pairs);
 }
 
 std::vector<uint8_t> AllWhiteMacPaint() {
   std::vector<uint8_t> fork(512, 0);
-  for (size_t i = 0; i < 720; ++i) fork.insert(fork.end(), {0xB9, 0x00});
+  for (size_t i = 0; i < 720; ++i) Append(fork, {0xB9, 0x00});
   return fork;
 }
 
@@ -74,8 +74,8 @@ TEST(MacPaintToPcx, LiteralsThatLookLikeCountsGetACountOfOne) {
   // One line: a literal of 0x00 0x3F 0x40 (inverted 0xFF 0xC0 0xBF), then 69 white bytes;
   // the other lines white.
   std::vector<uint8_t> fork(512, 0);
-  fork.insert(fork.end(), {2, 0x00, 0x3F, 0x40, 0xBC, 0x00});
-  for (size_t i = 1; i < 720; ++i) fork.insert(fork.end(), {0xB9, 0x00});
+  Append(fork, {2, 0x00, 0x3F, 0x40, 0xBC, 0x00});
+  for (size_t i = 1; i < 720; ++i) Append(fork, {0xB9, 0x00});
   std::vector<uint8_t> pcx;
   ASSERT_EQ(RunStage(MacPaintToPcx, fork, pcx), TransferStatus::kOk);
   // The run of 69 inverted bytes follows as counts of 63 and 6.
@@ -161,7 +161,7 @@ TEST(PcxToMacPaint, AHugeBytesPerLineKeeps72AndAFileCutShortIsAReadError) {
   file[66] = 0xFF;  // 65,535 bytes per line, two lines: given as runs of 63
   file[67] = 0xFF;
   file.resize(128);
-  for (size_t i = 0; i < 2 * 65535 / 63 + 2; ++i) file.insert(file.end(), {0xFF, 0x0F});
+  for (size_t i = 0; i < 2 * 65535 / 63 + 2; ++i) Append(file, {0xFF, 0x0F});
   const std::optional<Bitmap> picture = ReadMacPaint(ToMacPaint(file));
   ASSERT_TRUE(picture);
   EXPECT_TRUE(picture->At(0, 0));    // 0x0F: four black pixels...
@@ -204,7 +204,7 @@ TEST(MacPaintToPcx, DamagedForksEndInAReadErrorAndNeverOverrun) {
   // Runs of 126 bytes: the 412th crosses the picture's end and is cut to the 54 bytes left;
   // nothing after it is read.
   std::vector<uint8_t> overlong(512, 0);
-  for (size_t i = 0; i < 720; ++i) overlong.insert(overlong.end(), {0x83, 0x00});
+  for (size_t i = 0; i < 720; ++i) Append(overlong, {0x83, 0x00});
   std::vector<uint8_t> pcx;
   ASSERT_EQ(RunStage(MacPaintToPcx, overlong, pcx), TransferStatus::kOk);
   ASSERT_EQ(pcx.size(), 128 + 411 * 4 + 2u);

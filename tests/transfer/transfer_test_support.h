@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@
 namespace tessaport::testing {
 
 inline std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Appends bytes one by one (GCC 12 warns falsely on vector::insert of a short list).
+inline void Append(std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> more) {
+  for (uint8_t b : more) bytes.push_back(b);
+}
 
 inline FourCharCode Code(std::string_view text) {
   return {static_cast<uint8_t>(text[0]), static_cast<uint8_t>(text[1]),
