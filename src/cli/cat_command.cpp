@@ -20,7 +20,7 @@ struct CatOptions {
 };
 
 void RunCat(CliContext& context, const CatOptions& options) {
-  MountedVolume volume;
+  MountedVolume volume(context.disks);
   MacFile file;
   if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, volume, file)) {
     return;

@@ -18,6 +18,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddCatCommand(app, context);
   AddNewImageCommand(app, context);
   AddFormatCommand(app, context);
+  AddCheckCommand(app, context);
   AddRsrcCommand(app, context);
 
   try {
@@ -36,7 +37,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     context.UsageError(e.what());
   }
-  DetachAllImages();
+  DetachAllImages(context.disks);
   return context.exitCode;
 }
 

@@ -14,9 +14,9 @@ void CliContext::UsageError(const std::string& message) {
   exitCode = kExitUsage;
 }
 
-bool AttachImages(CliContext& context, const std::vector<std::string>& paths) {
+bool AttachImages(CliContext& context, const std::vector<std::string>& paths, bool readOnly) {
   for (const std::string& path : paths) {
-    const AttachResult result = AttachImage(path);
+    const AttachResult result = AttachImage(context.disks, path, readOnly);
     if (!result.unit) {
       context.Fail(result.error);
       return false;

@@ -100,7 +100,7 @@ void ExtractResource(CliContext& context, const RsrcOptions& options, const Reso
 }
 
 void RunRsrc(CliContext& context, const RsrcOptions& options) {
-  MountedVolume volume;
+  MountedVolume volume(context.disks);
   MacFile file;
   if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, volume, file)) {
     return;
