@@ -1,6 +1,6 @@
-// What the benchmarks that compare with hfsutils share: running a program with its output
-// thrown away and its own HOME (hfsutils keeps its mounted volume there), and zero-filled
-// image files.
+// What the benchmarks that compare with peer programs (hfsutils, macutils, cp) share:
+// running a program with its output thrown away and its own HOME (hfsutils keeps its
+// mounted volume there), and zero-filled image files.
 #pragma once
 
 #include <fcntl.h>
@@ -17,13 +17,16 @@ extern char** environ;
 
 namespace tessaport::bench {
 
-// Runs a program with its output thrown away; true when it exits with 0.
-inline bool RunQuiet(std::vector<std::string> argv, const std::string& home) {
+// Runs a program (searched in PATH) with its output thrown away, with HOME set to `home`
+// when it is not empty and in the folder `folder` when that is not empty; true when it
+// exits with 0.
+inline bool RunQuiet(std::vector<std::string> argv, const std::string& home,
+                     const std::string& folder = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string(*e).rfind("HOME=", 0) != 0) env.emplace_back(*e);
+    if (home.empty() || std::string(*e).rfind("HOME=", 0) != 0) env.emplace_back(*e);
   }
-  env.push_back("HOME=" + home);
+  if (!home.empty()) env.push_back("HOME=" + home);
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -34,6 +37,7 @@ inline bool RunQuiet(std::vector<std::string> argv, const std::string& home) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -19,28 +19,10 @@ struct CatOptions {
   bool resource = false;
 };
 
-std::string OpenFailure(int16_t code, const std::string& path) {
-  switch (code) {
-    case kFileNotFound:
-      return fmt::format("no file '{}' on the volume", path);
-    case kNotAFile:
-      return fmt::format("'{}' is a folder, not a file", path);
-    case kNoMemory:
-      return "cannot read files on this volume: no buffer for its allocation block size";
-    default:
-      return fmt::format("cannot open '{}'", path);
-  }
-}
-
 void RunCat(CliContext& context, const CatOptions& options) {
-  const std::optional<std::string> path = MacPathArgument(context, options.path);
-  if (!path) return;
   MountedVolume volume(context.disks);
-  if (!MountImageVolume(context, options.image, options.volumeIndex, volume)) return;
   MacFile file;
-  const int16_t opened = volume.OpenMacFile(*path, kOpenRead, file);
-  if (opened != kFileOk) {
-    context.Fail(OpenFailure(opened, options.path));
+  if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, volume, file)) {
     return;
   }
   std::vector<uint8_t> chunk(kChunkSize);

@@ -19,6 +19,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddNewImageCommand(app, context);
   AddFormatCommand(app, context);
   AddCheckCommand(app, context);
+  AddRsrcCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -56,6 +56,35 @@ std::optional<std::string> MacPathArgument(CliContext& context, const std::strin
   return macPath;
 }
 
+namespace {
+
+std::string OpenFailureMessage(int16_t code, const std::string& path) {
+  switch (code) {
+    case kFileNotFound:
+      return fmt::format("no file '{}' on the volume", path);
+    case kNotAFile:
+      return fmt::format("'{}' is a folder, not a file", path);
+    case kNoMemory:
+      return "cannot read files on this volume: no buffer for its allocation block size";
+    default:
+      return fmt::format("cannot open '{}'", path);
+  }
+}
+
+}  // namespace
+
+bool OpenFileArgument(CliContext& context, const std::string& image, int index,
+                      const std::string& utf8Path, MountedVolume& volume, MacFile& file) {
+  const std::optional<std::string> path = MacPathArgument(context, utf8Path);
+  if (!path || !MountImageVolume(context, image, index, volume)) return false;
+  const int16_t opened = volume.OpenMacFile(*path, kOpenRead, file);
+  if (opened != kFileOk) {
+    context.Fail(OpenFailureMessage(opened, utf8Path));
+    return false;
+  }
+  return true;
+}
+
 void AddVolumeOption(CLI::App& command, int& index) {
   command.add_option("--volume", index, "Entry of the Volume list to open (default 0)")
       ->check(CLI::NonNegativeNumber);
