@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "format/blank_image.h"
 #include "format/disk_format.h"
@@ -33,44 +34,44 @@ class Scratch {
 };
 
 // Makes a blank image, attaches it and answers its unit (0 when that failed).
-uint16_t FreshImage(const std::string& path, uint64_t bytes) {
-  DetachAllImages();
+uint16_t FreshImage(DiskContext& disks, const std::string& path, uint64_t bytes) {
+  DetachAllImages(disks);
   if (CreateBlankImage(path, bytes, true) != kFormatOk) return 0;
-  return AttachImage(path).unit.value_or(0);
+  return AttachImage(disks, path).unit.value_or(0);
 }
 
 void BM_FormatFloppy1440K(benchmark::State& state) {
   Scratch scratch;
+  DiskContext disks;
   for (auto _ : state) {
-    const uint16_t unit = FreshImage(scratch.File("floppy.img"), kImageBytes1440K);
-    if (FormatFloppy(unit, kKind1440K, "Work", kMedium1440K) != kFormatOk) {
+    const uint16_t unit = FreshImage(disks, scratch.File("floppy.img"), kImageBytes1440K);
+    if (FormatFloppy(disks, unit, kKind1440K, "Work", kMedium1440K) != kFormatOk) {
       state.SkipWithError("format failed");
     }
   }
-  DetachAllImages();
 }
 BENCHMARK(BM_FormatFloppy1440K)->Unit(benchmark::kMillisecond);
 
 void BM_InitializeWholeDisk800K(benchmark::State& state) {
   Scratch scratch;
+  DiskContext disks;
   for (auto _ : state) {
-    const uint16_t unit = FreshImage(scratch.File("disk.dsk"), kImageBytes800K);
-    if (InitializeWholeDisk(unit, "Disk") != kFormatOk) state.SkipWithError("format failed");
+    const uint16_t unit = FreshImage(disks, scratch.File("disk.dsk"), kImageBytes800K);
+    if (InitializeWholeDisk(disks, unit, "Disk") != kFormatOk) state.SkipWithError("format failed");
   }
-  DetachAllImages();
 }
 BENCHMARK(BM_InitializeWholeDisk800K)->Unit(benchmark::kMillisecond);
 
 void BM_PartitionDisk620MB(benchmark::State& state) {
   Scratch scratch;
+  DiskContext disks;
   for (auto _ : state) {
-    const uint16_t unit = FreshImage(scratch.File("disk.hda"), 620 * kImageBytesPerMegabyte);
-    if (PartitionHardDisk(unit, kKindAspiDisk, {{"One", 100}, {"Two", 200}, {"Three", 300}}) !=
-        kFormatOk) {
+    const uint16_t unit = FreshImage(disks, scratch.File("disk.hda"), 620 * kImageBytesPerMegabyte);
+    if (PartitionHardDisk(disks, unit, kKindAspiDisk,
+                          {{"One", 100}, {"Two", 200}, {"Three", 300}}) != kFormatOk) {
       state.SkipWithError("format failed");
     }
   }
-  DetachAllImages();
 }
 BENCHMARK(BM_PartitionDisk620MB)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
 
@@ -132,12 +133,12 @@ Images& TheImages() {
 // Attaches an image and mounts its volume for one iteration.
 struct Session {
   explicit Session(const std::string& image) {
-    const AttachResult attached = AttachImage(image);
+    const AttachResult attached = AttachImage(disks, image);
     ok = attached.unit && volume.SelectDevice(*attached.unit) != kKindNone &&
          volume.MountVolume() == kMountOk;
   }
-  ~Session() { DetachAllImages(); }
-  MountedVolume volume;
+  DiskContext disks;
+  MountedVolume volume{disks};
   bool ok = false;
 };
 

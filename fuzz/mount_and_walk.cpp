@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disk/big_endian.h"
+#include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
 
@@ -86,9 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = ImageDescriptor();
   if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
   if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
-  const AttachResult attached = AttachImage("/proc/self/fd/" + std::to_string(fd));
+  DiskContext disks;
+  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
   if (attached.unit) {
-    MountedVolume volume;
+    MountedVolume volume(disks);
     if (volume.SelectDevice(*attached.unit) != kKindNone && volume.MountVolume() == kMountOk) {
       Walk walk(volume);
       walk.ListFolder(kRootFolderId, "", 0);
@@ -98,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       volume.FreeBytes();
     }
   }
-  DetachAllImages();
+  DetachAllImages(disks);
   return 0;
 }

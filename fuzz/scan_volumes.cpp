@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
 
@@ -18,15 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     close(fd);
     return 0;
   }
-  const AttachResult attached = AttachImage("/proc/self/fd/" + std::to_string(fd));
+  DiskContext disks;
+  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
   if (attached.unit) {
-    VolumeDevice device;
+    VolumeDevice device(disks);
     device.ScanVolumes();
     uint8_t block[512];
-    for (int16_t i = 0; i < VolumeDevice::VolumeCount(); ++i) {
+    for (int16_t i = 0; i < device.VolumeCount(); ++i) {
       if (device.SelectVolume(i) != 0) device.ReadBlocks(2, 1, block);
     }
-    DetachAllImages();
+    DetachAllImages(disks);
   }
   close(fd);
   return 0;

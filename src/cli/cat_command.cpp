@@ -35,7 +35,7 @@ std::string OpenFailure(int16_t code, const std::string& path) {
 void RunCat(CliContext& context, const CatOptions& options) {
   const std::optional<std::string> path = MacPathArgument(context, options.path);
   if (!path) return;
-  MountedVolume volume;
+  MountedVolume volume(context.disks);
   if (!MountImageVolume(context, options.image, options.volumeIndex, volume)) return;
   MacFile file;
   const int16_t opened = volume.OpenMacFile(*path, kOpenRead, file);

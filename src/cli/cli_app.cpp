@@ -35,7 +35,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     context.UsageError(e.what());
   }
-  DetachAllImages();
+  DetachAllImages(context.disks);
   return context.exitCode;
 }
 

@@ -16,7 +16,7 @@ void CliContext::UsageError(const std::string& message) {
 
 bool AttachImages(CliContext& context, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    const AttachResult result = AttachImage(path);
+    const AttachResult result = AttachImage(context.disks, path);
     if (!result.unit) {
       context.Fail(result.error);
       return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk_context.h"
+
 namespace tessaport {
 
 inline constexpr int kExitOk = 0;
@@ -13,9 +15,13 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CliContext {
+  CliContext(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
+
   std::ostream& out;
   std::ostream& err;
   int exitCode = kExitOk;
+  // The units, attached images and Volume list of this run.
+  DiskContext disks;
 
   // Reports a failed operation: "tessaport-cli: <message>" on stderr, exit code 1.
   void Fail(const std::string& message);

@@ -124,13 +124,13 @@ void RunFormat(CliContext& context, const FormatArguments& arguments) {
     if (!name) return;
   }
 
-  const AttachResult attached = AttachImage(arguments.image);
+  const AttachResult attached = AttachImage(context.disks, arguments.image);
   if (!attached.unit) {
     context.Fail(attached.error);
     return;
   }
   const uint16_t unit = *attached.unit;
-  BlockDevice disk;
+  BlockDevice disk(context.disks);
   const auto kind = static_cast<uint16_t>(disk.SelectDevice(unit));
   const std::string& image = arguments.image;
 
@@ -143,13 +143,13 @@ void RunFormat(CliContext& context, const FormatArguments& arguments) {
       return;
     }
     const uint16_t index = medium.value_or(FloppyMediumOfKind(kind)->index);
-    Report(context, arguments, FormatFloppy(unit, kind, *name, index), disk, rows);
+    Report(context, arguments, FormatFloppy(context.disks, unit, kind, *name, index), disk, rows);
   } else if (medium) {
     context.UsageError("--medium is for floppy images ('" + image + "' is not one)");
   } else if (partitioned) {
-    Report(context, arguments, PartitionHardDisk(unit, kind, rows), disk, rows);
+    Report(context, arguments, PartitionHardDisk(context.disks, unit, kind, rows), disk, rows);
   } else {
-    Report(context, arguments, InitializeWholeDisk(unit, *name), disk, rows);
+    Report(context, arguments, InitializeWholeDisk(context.disks, unit, *name), disk, rows);
   }
 }
 

@@ -13,7 +13,7 @@ namespace tessaport {
 namespace {
 
 void RunInfo(CliContext& context, const std::string& image, int index) {
-  MountedVolume volume;
+  MountedVolume volume(context.disks);
   if (!MountImageVolume(context, image, index, volume)) return;
   const uint8_t* m = volume.Mdb();
   context.out << fmt::format(

@@ -125,7 +125,7 @@ class Lister {
 void RunLs(CliContext& context, const LsOptions& options) {
   const std::optional<std::string> path = MacPathArgument(context, options.path);
   if (!path) return;
-  MountedVolume volume;
+  MountedVolume volume(context.disks);
   if (!MountImageVolume(context, options.image, options.volumeIndex, volume)) return;
   Lister lister(context, volume, options);
   const uint32_t folderId = volume.FolderIdOfPath(*path);

@@ -11,14 +11,14 @@ namespace {
 
 void RunScan(CliContext& context, const std::vector<std::string>& images) {
   if (!AttachImages(context, images)) return;
-  VolumeDevice device;
+  VolumeDevice device(context.disks);
   if (device.ScanVolumes() == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return;
   }
-  for (int16_t i = 0; i < VolumeDevice::VolumeCount(); ++i) {
-    const VolumeEntry& entry = VolumeDevice::Volumes()[i];
-    BlockDevice probe;
+  for (int16_t i = 0; i < device.VolumeCount(); ++i) {
+    const VolumeEntry& entry = device.Volumes()[i];
+    BlockDevice probe(context.disks);
     const int kind = probe.SelectDevice(entry.unit);
     context.out << fmt::format("{}\t{}\t{}\t{}\t{}\n", i, entry.unit, kind, entry.partitionStart,
                                MacRomanToUtf8(entry.name));

@@ -14,7 +14,7 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return false;
   }
-  const int count = VolumeDevice::VolumeCount();
+  const int count = volume.VolumeCount();
   if (count == 0) {
     context.Fail(fmt::format("'{}' holds no Macintosh HFS volume", image));
     return false;

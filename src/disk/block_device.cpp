@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "disk/unit_table.h"
+#include "disk/disk_context.h"
 
 namespace tessaport {
 
@@ -27,8 +27,8 @@ void BlockDevice::ClearSelection() {
 }
 
 // The drive at a unit and what it reports, or null when nothing usable answers there.
-std::shared_ptr<Drive> BlockDevice::ProbeUnit(uint16_t unit, DriveInfo& info) {
-  std::shared_ptr<Drive> drive = unit < kUnitLimit ? UnitTable::Instance().Find(unit) : nullptr;
+std::shared_ptr<Drive> BlockDevice::ProbeUnit(uint16_t unit, DriveInfo& info) const {
+  std::shared_ptr<Drive> drive = unit < kUnitLimit ? disks_.units.Find(unit) : nullptr;
   if (!drive) return nullptr;
   info = drive->Probe();
   const bool usable = info.kind != kKindNone && SectorSizeSupported(info.bytesPerSector) &&

@@ -15,9 +15,12 @@ namespace tessaport {
 inline constexpr int16_t kCylinderMajor = -1;  // head 0, head 1, ... of a cylinder, then the next
 inline constexpr int16_t kHeadMajor = 0;       // every cylinder of head 0, then of head 1, ...
 
+struct DiskContext;
+
 class BlockDevice {
  public:
-  BlockDevice() = default;
+  // The device finds its units in `disks`, which must outlive it.
+  explicit BlockDevice(DiskContext& disks) : disks_(disks) {}
   virtual ~BlockDevice() = default;
   BlockDevice(const BlockDevice&) = delete;
   BlockDevice& operator=(const BlockDevice&) = delete;
@@ -45,6 +48,7 @@ class BlockDevice {
   uint32_t TotalSectors() const { return totalSectors_; }
   uint16_t BytesPerSector() const { return bytesPerSector_; }
   uint16_t Unit() const { return unit_; }
+  DiskContext& Disks() const { return disks_; }
   int16_t TrackOrder() const { return trackOrder_; }
   bool FixedMedium() const { return fixedMedium_; }
   // True when every write to the selected unit would fail; lets an operation that writes
@@ -61,12 +65,13 @@ class BlockDevice {
   void SetTrackLayout(uint16_t sectorsPerTrack, int16_t trackOrder);
 
  private:
-  static std::shared_ptr<Drive> ProbeUnit(uint16_t unit, DriveInfo& info);
+  std::shared_ptr<Drive> ProbeUnit(uint16_t unit, DriveInfo& info) const;
   void ClearSelection();
   Status TrackTransfer(int function, uint32_t sector, uint16_t count, uint8_t* buffer);
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
                       uint16_t count, uint8_t* buffer);
 
+  DiskContext& disks_;
   uint16_t kind_ = kKindNone;
   std::string name_;
   uint16_t cylinders_ = 0;

@@ -2,11 +2,6 @@
 
 namespace tessaport {
 
-UnitTable& UnitTable::Instance() {
-  static UnitTable table;
-  return table;
-}
-
 std::optional<uint16_t> UnitTable::Attach(uint16_t first, uint16_t last,
                                           std::shared_ptr<Drive> drive) {
   for (uint32_t unit = first; unit <= last; ++unit) {

@@ -1,5 +1,5 @@
-// The units that back ends have made reachable, shared by every BlockDevice (the
-// equivalent of the driver layer's class-wide state).
+// The units that back ends have made reachable: unit number -> drive. Owned by a
+// DiskContext; every BlockDevice of that context finds its drive here.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,6 @@ namespace tessaport {
 
 class UnitTable {
  public:
-  static UnitTable& Instance();
-
   // Places a drive at the first free unit of [first, last]; nullopt when the range is full.
   std::optional<uint16_t> Attach(uint16_t first, uint16_t last, std::shared_ptr<Drive> drive);
   // The drive at a unit, or null.

@@ -5,23 +5,9 @@
 
 namespace tessaport {
 
-namespace {
-
-// Shared by every VolumeDevice: the bounce buffer for the partial sectors of devices whose
-// sectors are larger than 512 bytes.
-int gInstanceCount = 0;
-TransferBuffer gBounce;
-
-}  // namespace
-
-VolumeDevice::VolumeDevice() {
-  if (gInstanceCount++ == 0) gBounce = TransferBuffer(kBounceSize);
-  scratch_ = TransferBuffer(kScratchSize);
-  usable_ = static_cast<bool>(gBounce) && static_cast<bool>(scratch_);
-}
-
-VolumeDevice::~VolumeDevice() {
-  if (--gInstanceCount == 0) gBounce = TransferBuffer();
+VolumeDevice::VolumeDevice(DiskContext& disks)
+    : BlockDevice(disks), scratch_(kScratchSize), bounce_(kBounceSize) {
+  usable_ = static_cast<bool>(bounce_) && static_cast<bool>(scratch_);
 }
 
 Status VolumeDevice::ReadBlocks(uint32_t block, uint16_t count, uint8_t* buffer) {
@@ -47,7 +33,7 @@ Status VolumeDevice::ConvertedTransfer(bool write, uint32_t block, uint16_t coun
   };
   if (sectorSize == kBlockSize) return deviceTransfer(d, count, buffer);
   if (count == 0) return kStatusOk;
-  if (sectorSize == 0 || !gBounce) return kBiosBadCommand;
+  if (sectorSize == 0 || !bounce_) return kBiosBadCommand;
 
   const uint32_t k = sectorSize / kBlockSize;
   uint32_t s = d / k;
@@ -58,12 +44,12 @@ Status VolumeDevice::ConvertedTransfer(bool write, uint32_t block, uint16_t coun
   // Moves `blocks` blocks between the caller's buffer and the bounce buffer at block `at`
   // of sector s.
   auto partialSector = [&](uint32_t at, uint32_t blocks) {
-    status = BlockDevice::ReadBlocks(s, 1, gBounce.data());
+    status = BlockDevice::ReadBlocks(s, 1, bounce_.data());
     if (status != kStatusOk) return;
-    uint8_t* inBounce = gBounce.data() + at * kBlockSize;
+    uint8_t* inBounce = bounce_.data() + at * kBlockSize;
     if (write) {
       std::memcpy(inBounce, buffer, blocks * kBlockSize);
-      status = BlockDevice::WriteBlocks(s, 1, gBounce.data());
+      status = BlockDevice::WriteBlocks(s, 1, bounce_.data());
     } else {
       std::memcpy(buffer, inBounce, blocks * kBlockSize);
     }

@@ -7,24 +7,17 @@
 #include <vector>
 
 #include "disk/block_device.h"
+#include "disk/disk_context.h"
 #include "disk/transfer_buffer.h"
 
 namespace tessaport {
-
-// One HFS volume found by the scan.
-struct VolumeEntry {
-  uint16_t unit = 0;
-  uint32_t partitionStart = 0;  // 512-byte blocks from the start of the device
-  std::string name;             // Macintosh characters, ending in " <VOLUME>"
-};
 
 class VolumeDevice : public BlockDevice {
  public:
   static constexpr size_t kScratchSize = 2048;
   static constexpr size_t kBounceSize = kMaxSectorSize;
 
-  VolumeDevice();
-  ~VolumeDevice() override;
+  explicit VolumeDevice(DiskContext& disks);
 
   // `count` 512-byte blocks at block `block` of the selected volume.
   Status ReadBlocks(uint32_t block, uint16_t count, uint8_t* buffer) override;
@@ -36,17 +29,17 @@ class VolumeDevice : public BlockDevice {
   // at their partition's start).
   void SetPartitionStart(uint32_t start) { partitionStart_ = start; }
 
-  // Volume list (shared by every VolumeDevice).
+  // The Volume list, kept in the DiskContext (shared by its devices).
   // Rebuilds the list: 0 when this object is not usable, else -1.
   int16_t ScanVolumes();
-  static int16_t VolumeCount();
+  int16_t VolumeCount() const;
   // Selects entry `index`'s device and partition start; answers the kind, 0 past the end or
   // when its unit no longer answers (the selection is then unchanged).
   int16_t SelectVolume(int16_t index);
   const char* SelectedVolumeName() const { return selectedVolumeName_.c_str(); }
   // The entry's name, or null past the end.
-  static const char* VolumeName(int16_t index);
-  static const std::vector<VolumeEntry>& Volumes();
+  const char* VolumeName(int16_t index) const;
+  const std::vector<VolumeEntry>& Volumes() const;
 
  protected:
   // One of the four 512-byte areas of the scratch buffer.
@@ -61,12 +54,14 @@ class VolumeDevice : public BlockDevice {
   void WalkPartitionMap(uint16_t unit);
   void WalkOldStyleMap(uint16_t unit);
   void AddVolumeIfHfs(uint16_t unit, uint32_t partitionStart);
-  static void AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb);
+  void AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb);
 
   bool usable_ = false;
   std::string selectedVolumeName_;
   uint32_t partitionStart_ = 0;
   TransferBuffer scratch_;
+  // The partial sectors of devices whose sectors are larger than 512 bytes.
+  TransferBuffer bounce_;
 };
 
 }  // namespace tessaport

@@ -1,5 +1,5 @@
 // The volume scan: every unit, whole-device HFS volumes, Apple partition maps and the
-// older TS maps, into the Volume list shared by every VolumeDevice.
+// older TS maps, into the Volume list of the device's DiskContext.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +11,6 @@
 namespace tessaport {
 
 namespace {
-
-std::vector<VolumeEntry> gVolumes;
 
 constexpr uint16_t kMdbSignature = 0x4244;  // "BD"
 
@@ -30,18 +28,18 @@ bool IsHfsPartitionType(const uint8_t* entry) {
 
 }  // namespace
 
-int16_t VolumeDevice::VolumeCount() { return static_cast<int16_t>(gVolumes.size()); }
+int16_t VolumeDevice::VolumeCount() const { return static_cast<int16_t>(Disks().volumes.size()); }
 
-const std::vector<VolumeEntry>& VolumeDevice::Volumes() { return gVolumes; }
+const std::vector<VolumeEntry>& VolumeDevice::Volumes() const { return Disks().volumes; }
 
-const char* VolumeDevice::VolumeName(int16_t index) {
+const char* VolumeDevice::VolumeName(int16_t index) const {
   if (index < 0 || index >= VolumeCount()) return nullptr;
-  return gVolumes[index].name.c_str();
+  return Disks().volumes[index].name.c_str();
 }
 
 int16_t VolumeDevice::SelectVolume(int16_t index) {
   if (index < 0 || index >= VolumeCount()) return kKindNone;
-  const VolumeEntry entry = gVolumes[index];
+  const VolumeEntry entry = Disks().volumes[index];
   const int16_t kind = SelectDeviceIfPresent(entry.unit);
   if (kind != kKindNone) {
     selectedVolumeName_ = entry.name;
@@ -52,7 +50,7 @@ int16_t VolumeDevice::SelectVolume(int16_t index) {
 
 int16_t VolumeDevice::ScanVolumes() {
   if (!usable_) return 0;
-  gVolumes.clear();
+  Disks().volumes.clear();
   for (uint16_t unit = 0; unit < kUnitLimit; ++unit) ScanUnit(unit);
   return -1;
 }
@@ -75,7 +73,7 @@ void VolumeDevice::ScanUnit(uint16_t unit) {
       // or, for a drive of the machine, its device name ("fd0: <VOLUME>").
       const std::string drive = Host() ? Host()->path.substr(Host()->path.find_last_of('/') + 1)
                                        : std::string(1, static_cast<char>('A' + unit));
-      gVolumes.push_back({unit, 0, drive + ":" + kVolumeSuffix});
+      Disks().volumes.push_back({unit, 0, drive + ":" + kVolumeSuffix});
     } else if (ReadDeviceBlock(2, area) == kStatusOk && GetU16(area) == kMdbSignature) {
       AppendVolume(unit, 0, area);
     }
@@ -135,10 +133,10 @@ void VolumeDevice::AddVolumeIfHfs(uint16_t unit, uint32_t start) {
 // The list holds at most as many entries as its signed 16-bit count can say; volumes found
 // beyond that (only a map of tens of thousands of entries has them) are not listed.
 void VolumeDevice::AppendVolume(uint16_t unit, uint32_t partitionStart, const uint8_t* mdb) {
-  if (gVolumes.size() >= static_cast<size_t>(INT16_MAX)) return;
+  if (Disks().volumes.size() >= static_cast<size_t>(INT16_MAX)) return;
   const size_t length = std::min<size_t>(mdb[kMdbNameLength], kMaxListedNameLength);
   std::string name(reinterpret_cast<const char*>(mdb + kMdbName), length);
-  gVolumes.push_back({unit, partitionStart, name + kVolumeSuffix});
+  Disks().volumes.push_back({unit, partitionStart, name + kVolumeSuffix});
 }
 
 }  // namespace tessaport

@@ -29,19 +29,20 @@ uint64_t DeviceBlocks(const BlockDevice& device) {
 
 }  // namespace
 
-FormatStatus FormatMacDisk(uint16_t unit, uint16_t kind, const std::vector<PartitionRow>& table) {
+FormatStatus FormatMacDisk(DiskContext& disks, uint16_t unit, uint16_t kind,
+                           const std::vector<PartitionRow>& table) {
   if (IsMacFloppyKind(kind)) {
     if (table.size() != 1) return kFormatBadTable;
     const uint32_t medium = table.front().size;
     if (medium > kMedium2880K) return kFormatBadMedium;
-    return FormatFloppy(unit, kind, table.front().name, static_cast<uint16_t>(medium));
+    return FormatFloppy(disks, unit, kind, table.front().name, static_cast<uint16_t>(medium));
   }
-  return PartitionHardDisk(unit, kind, table);
+  return PartitionHardDisk(disks, unit, kind, table);
 }
 
-FormatStatus PartitionHardDisk(uint16_t unit, uint16_t kind,
+FormatStatus PartitionHardDisk(DiskContext& disks, uint16_t unit, uint16_t kind,
                                const std::vector<PartitionRow>& table) {
-  VolumeDevice device;
+  VolumeDevice device(disks);
   const FormatStatus selected = SelectWritable(device, unit);
   if (selected != kFormatOk) return selected;
   if (device.Kind() != kind || !IsHardDiskKind(kind)) return kFormatWrongKind;
@@ -72,9 +73,9 @@ FormatStatus PartitionHardDisk(uint16_t unit, uint16_t kind,
   return status;
 }
 
-FormatStatus InitializeWholeDisk(uint16_t unit, std::string_view name) {
+FormatStatus InitializeWholeDisk(DiskContext& disks, uint16_t unit, std::string_view name) {
   if (!IsValidVolumeName(name)) return kFormatBadName;
-  VolumeDevice device;
+  VolumeDevice device(disks);
   const FormatStatus selected = SelectWritable(device, unit);
   if (selected != kFormatOk) return selected;
   if (!IsHardDiskKind(device.Kind())) return kFormatWrongKind;

@@ -11,17 +11,20 @@
 
 namespace tessaport {
 
+struct DiskContext;
+
 // The editor's Format button: a floppy drive (kind 3, 4 or 6) becomes one volume from the
 // table's single row, whose size is the medium index; a hard disk (kind 253 or 255, 512-byte
 // sectors) gets an Apple partition map with one HFS volume per row, in order.
-FormatStatus FormatMacDisk(uint16_t unit, uint16_t kind, const std::vector<PartitionRow>& table);
+FormatStatus FormatMacDisk(DiskContext& disks, uint16_t unit, uint16_t kind,
+                           const std::vector<PartitionRow>& table);
 
 // A hard disk partitioned as the table says (see FormatMacDisk).
-FormatStatus PartitionHardDisk(uint16_t unit, uint16_t kind,
+FormatStatus PartitionHardDisk(DiskContext& disks, uint16_t unit, uint16_t kind,
                                const std::vector<PartitionRow>& table);
 
 // One HFS volume over a whole disk that is not a floppy drive, without a partition map
 // (400K and 800K disks are laid out like that).
-FormatStatus InitializeWholeDisk(uint16_t unit, std::string_view name);
+FormatStatus InitializeWholeDisk(DiskContext& disks, uint16_t unit, std::string_view name);
 
 }  // namespace tessaport

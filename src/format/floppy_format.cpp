@@ -24,7 +24,7 @@ FormatStatus LowLevelFormat(BlockDevice& device) {
 
 }  // namespace
 
-FormatStatus FormatFloppy(uint16_t unit, uint16_t kind, std::string_view name,
+FormatStatus FormatFloppy(DiskContext& disks, uint16_t unit, uint16_t kind, std::string_view name,
                           uint16_t mediumIndex) {
   if (!IsValidVolumeName(name)) return kFormatBadName;
   const FloppyMedium* medium = FloppyMediumOfIndex(mediumIndex);
@@ -32,7 +32,7 @@ FormatStatus FormatFloppy(uint16_t unit, uint16_t kind, std::string_view name,
   const std::optional<VolumeLayout> layout = ComputeVolumeLayout(medium->Blocks());
   if (!layout) return kFormatVolumeTooSmall;
 
-  VolumeDevice device;
+  VolumeDevice device(disks);
   if (!device.Usable()) return kFormatOutOfMemory;
   const int16_t found = device.SelectDeviceWithGeometry(
       unit, kFloppyHeads, medium->sectorsPerTrack, kFloppyCylinders, kCylinderMajor);

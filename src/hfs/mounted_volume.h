@@ -58,7 +58,7 @@ inline constexpr size_t kMaxTreeDepth = 10;
 
 class MountedVolume : public VolumeDevice {
  public:
-  MountedVolume() = default;
+  explicit MountedVolume(DiskContext& disks) : VolumeDevice(disks) {}
 
   // Mounting (mounted_volume.cpp).
   int16_t MountVolume();

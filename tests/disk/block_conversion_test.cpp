@@ -14,13 +14,13 @@ class BlockConversionTest : public UnitTableTest {
   void Attach(uint16_t sectorSize, uint32_t sectors) {
     drive = std::make_shared<MemoryDrive>(sectorSize, sectors);
     drive->FillWithPattern();
-    UnitTable::Instance().Attach(512, 512, drive);
+    disks.units.Attach(512, 512, drive);
     ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
   }
   const uint8_t* DeviceBlock(uint32_t n) const { return drive->Block(n); }
 
   std::shared_ptr<MemoryDrive> drive;
-  VolumeDevice device;
+  VolumeDevice device{disks};
 };
 
 struct ReadCase {

@@ -44,8 +44,8 @@ class TrackTransferTest : public BlockDeviceTest,
 TEST_P(TrackTransferTest, OneCallPerTrack) {
   const TrackCase& c = GetParam();
   auto drive = std::make_shared<FakeBiosDrive>(kKind1440K, 18);
-  UnitTable::Instance().Attach(0, 0, drive);
-  BlockDevice device;
+  disks.units.Attach(0, 0, drive);
+  BlockDevice device{disks};
   ASSERT_EQ(device.SelectDeviceWithGeometry(0, 2, c.sectorsPerTrack, 80, c.trackOrder), kKind1440K);
   std::vector<uint8_t> buffer(size_t{c.count} * 512);
   EXPECT_EQ(device.ReadBlocks(c.start, c.count, buffer.data()), kStatusOk);
@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BlockDeviceTest, BiosCallIsTriedThreeTimes) {
   auto drive = std::make_shared<FakeBiosDrive>(kKind1440K);
-  UnitTable::Instance().Attach(0, 0, drive);
-  BlockDevice device;
+  disks.units.Attach(0, 0, drive);
+  BlockDevice device{disks};
   ASSERT_EQ(device.SelectDevice(0), kKind1440K);
   uint8_t block[512];
 
@@ -89,8 +89,8 @@ TEST_F(BlockDeviceTest, BiosCallIsTriedThreeTimes) {
 }
 
 TEST_F(BlockDeviceTest, SelectionRules) {
-  UnitTable::Instance().Attach(0, 0, std::make_shared<FakeBiosDrive>(kKind720K, 9));
-  BlockDevice device;
+  disks.units.Attach(0, 0, std::make_shared<FakeBiosDrive>(kKind720K, 9));
+  BlockDevice device{disks};
   EXPECT_EQ(device.SelectDevice(1), kKindNone);       // nothing attached there
   EXPECT_EQ(device.SelectDevice(900), kKindNone);     // beyond every unit range
   EXPECT_EQ(device.SelectDevice(0), kKind720K);
@@ -108,9 +108,9 @@ TEST_F(BlockDeviceTest, SelectionRules) {
 
 TEST_F(BlockDeviceTest, SectorSizesTheBlockConversionCannotServeAreNoDevice) {
   for (uint16_t size : {uint16_t{256}, uint16_t{1000}, uint16_t{32768}}) {
-    UnitTable::Instance().Clear();
-    UnitTable::Instance().Attach(512, 512, std::make_shared<MemoryDrive>(size, 4));
-    BlockDevice device;
+    disks.units.Clear();
+    disks.units.Attach(512, 512, std::make_shared<MemoryDrive>(size, 4));
+    BlockDevice device{disks};
     EXPECT_EQ(device.SelectDevice(512), kKindNone) << size;
   }
 }

@@ -22,7 +22,7 @@ class ImageBackEndTest : public UnitTableTest {
     return path;
   }
   uint16_t Attach(const std::string& path, bool readOnly = false) {
-    const AttachResult result = AttachImage(path, readOnly);
+    const AttachResult result = AttachImage(disks, path, readOnly);
     EXPECT_TRUE(result.unit) << result.error;
     return result.unit.value_or(0xFFFF);
   }
@@ -50,12 +50,12 @@ TEST_F(ImageBackEndTest, ImagesTakeTheFirstFreeUnitOfTheirRangeAndAreNamedAfterT
   for (const Case& c : cases) {
     const uint16_t unit = Attach(MakeImage(c.file, c.bytes));
     EXPECT_EQ(unit, c.unit) << c.file;
-    BlockDevice device;
+    BlockDevice device{disks};
     EXPECT_EQ(device.SelectDevice(unit), c.kind) << c.file;
     EXPECT_EQ(device.Name(), c.name);
     EXPECT_EQ(device.BytesPerSector(), c.sectorSize);
   }
-  BlockDevice device;
+  BlockDevice device{disks};
   device.SelectDevice(513);
   EXPECT_EQ(device.TotalSectors(), 1600u);
   device.SelectDevice(256);
@@ -64,14 +64,14 @@ TEST_F(ImageBackEndTest, ImagesTakeTheFirstFreeUnitOfTheirRangeAndAreNamedAfterT
 
 TEST_F(ImageBackEndTest, LongFileNamesAreCutToTheDeviceNameLength) {
   const uint16_t unit = Attach(MakeImage(std::string(100, 'x') + ".hda", 4096));
-  BlockDevice device;
+  BlockDevice device{disks};
   device.SelectDevice(unit);
   EXPECT_EQ(device.Name().size(), 63u);
 }
 
 TEST_F(ImageBackEndTest, FloppyImagesAnswerLikeABiosDiskService) {
   const uint16_t unit = Attach(MakeImage("f.img", 1474560));
-  VolumeDevice device;
+  VolumeDevice device{disks};
   ASSERT_EQ(device.SelectDevice(unit), kKind1440K);
   uint8_t block[512];
   ASSERT_EQ(device.ReadBlocks(37, 1, block), kStatusOk);  // cylinder 1, head 0, sector 2
@@ -95,7 +95,7 @@ TEST_F(ImageBackEndTest, ReadOnlyImagesRefuseWritesAndChangeNothing) {
   const std::vector<uint8_t> diskBefore = ReadFileBytes(disk);
   const std::vector<uint8_t> cdBefore = ReadFileBytes(cd);
 
-  VolumeDevice device;
+  VolumeDevice device{disks};
   std::vector<uint8_t> block(512, 0xFF);
   ASSERT_EQ(device.SelectDevice(Attach(floppy, true)), kKind720K);
   EXPECT_EQ(device.WriteBlocks(3, 1, block.data()), kBiosWriteProtected);
@@ -115,7 +115,7 @@ TEST_F(ImageBackEndTest, ReadOnlyImagesRefuseWritesAndChangeNothing) {
 TEST_F(ImageBackEndTest, ReadsPastTheEndFailWithoutTouchingTheBuffer) {
   // 3.5 blocks: the last partial block reads as an error.
   const uint16_t unit = Attach(MakeImage("odd.img", 3 * 512 + 256));
-  VolumeDevice device;
+  VolumeDevice device{disks};
   ASSERT_EQ(device.SelectDevice(unit), kKindAspiDisk);
   EXPECT_EQ(device.TotalSectors(), 3u);
   std::vector<uint8_t> buffer(1024, 0xEE);
@@ -140,12 +140,12 @@ TEST_F(ImageBackEndTest, BadPathsAreRefusedWithAClearError) {
       {empty, "is empty"},
   };
   for (const Case& c : cases) {
-    const AttachResult result = AttachImage(c.path);
+    const AttachResult result = AttachImage(disks, c.path);
     EXPECT_FALSE(result.unit) << c.path;
     EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(c.path), std::string::npos) << result.error;
   }
-  BlockDevice device;
+  BlockDevice device{disks};
   for (int unit : {0, 256, 512}) EXPECT_EQ(device.SelectDevice(static_cast<uint16_t>(unit)), kKindNone);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ImageBackEndTest, ARangeHoldsOnlySoManyImages) {
   for (int i = 0; i <= kCdUnitLast - kCdUnitFirst; ++i) {
     Attach(MakeImage(std::to_string(i) + ".iso", 2048));
   }
-  const AttachResult result = AttachImage(MakeImage("one-more.iso", 2048));
+  const AttachResult result = AttachImage(disks, MakeImage("one-more.iso", 2048));
   EXPECT_FALSE(result.unit);
   EXPECT_NE(result.error.find("no free unit"), std::string::npos);
 }
@@ -164,11 +164,11 @@ TEST_F(ImageBackEndTest, AnImageIsAttachedOnceWhateverPathReachesIt) {
   std::filesystem::create_symlink(path, link);
   EXPECT_EQ(Attach(path), 512);
   for (const std::string& again : {path, link}) {
-    const AttachResult result = AttachImage(again, true);
+    const AttachResult result = AttachImage(disks, again, true);
     EXPECT_FALSE(result.unit) << again;
     EXPECT_NE(result.error.find("already attached as unit 512"), std::string::npos) << result.error;
   }
-  DetachAllImages();
+  DetachAllImages(disks);
   EXPECT_EQ(Attach(link), 512);
 }
 
@@ -196,7 +196,7 @@ TEST_F(ImageBackEndTest, DiskCopyImagesKeepTheirDataChecksumCorrect) {
   WriteFileBytes(path, DiskCopyImage(1600, 0));
   const uint16_t unit = Attach(path);
   EXPECT_EQ(unit, 512);
-  VolumeDevice device;
+  VolumeDevice device{disks};
   ASSERT_EQ(device.SelectDevice(unit), kKindAspiDisk);
   EXPECT_EQ(device.TotalSectors(), 1600u);
 
@@ -220,7 +220,7 @@ TEST_F(ImageBackEndTest, DiskCopyImagesKeepTheirDataChecksumCorrect) {
 TEST_F(ImageBackEndTest, FormattingAFloppyImageMakesItAZeroedMediumOfTheChosenGeometry) {
   const std::string path = MakeImage("f.img", 1474560, 0x5A);
   const uint16_t unit = Attach(path);
-  VolumeDevice device;
+  VolumeDevice device{disks};
   ASSERT_EQ(device.SelectDeviceWithGeometry(unit, 2, 18, 80, kCylinderMajor), kKind1440K);
   EXPECT_EQ(device.FormatTrack(1, 1), kStatusOk);
   std::vector<uint8_t> image = ReadFileBytes(path);

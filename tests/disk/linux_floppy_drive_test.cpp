@@ -44,8 +44,8 @@ TEST_F(LinuxFloppyDriveTest, KindAndNameComeFromTheDriveTypeAndGeometryFromTheMe
     SCOPED_TRACE(c.name + " cmos " + std::to_string(c.cmos));
     FakeMachine machine;
     machine.AddFloppy("fd2", c.cmos, c.medium, {});
-    EXPECT_TRUE(machine.AttachAll().empty());
-    BlockDevice device;
+    EXPECT_TRUE(machine.AttachAll(disks).empty());
+    BlockDevice device(disks);
     ASSERT_EQ(device.SelectDevice(2), c.kind);
     if (c.kind == kKindNone) continue;
     EXPECT_EQ(device.Name(), c.name);
@@ -62,11 +62,11 @@ TEST_F(LinuxFloppyDriveTest, SectorsGoToTheMediumAtTheDriversGeometryAndNoFurthe
   FakeMachine machine;
   const std::vector<uint8_t> medium = PatternBytes(737280, 5);
   machine.AddFloppy("fd0", 4, FakeFloppyGeometry{80, 2, 9}, medium);
-  machine.AttachAll();
+  machine.AttachAll(disks);
 
   ASSERT_FALSE(machine.opens.empty());
   EXPECT_NE(machine.opens.front().flags & O_DIRECT, 0) << "transfers bypass the page cache";
-  VolumeDevice device;
+  VolumeDevice device(disks);
   ASSERT_EQ(device.SelectDevice(0), kKind1440K);
   std::vector<uint8_t> blocks(40 * 512);
   ASSERT_EQ(device.ReadBlocks(30, 40, blocks.data()), kStatusOk);
@@ -103,9 +103,9 @@ TEST_F(LinuxFloppyDriveTest, AFloppyTransferIsTriedThreeTimesAHardDiskTransferOn
     FakeMachine machine;
     machine.AddFloppy("fd0", 4, FakeFloppyGeometry{80, 2, 18}, std::vector<uint8_t>(1474560));
     machine.AddDisk("sdb", std::vector<uint8_t>(1 << 20), {.number = "8:16", .removable = true});
-    machine.AttachAll();
+    machine.AttachAll(disks);
     machine.FailReads(c.device, c.failures, c.error);
-    BlockDevice device;
+    BlockDevice device(disks);
     ASSERT_NE(device.SelectDevice(c.device == "fd0" ? 0 : 129), kKindNone);
     uint8_t block[512];
     EXPECT_EQ(device.ReadBlocks(0, 1, block), c.status);
@@ -118,8 +118,8 @@ TEST_F(LinuxFloppyDriveTest, FormattingSetsTheMediumThenFormatsEveryTrackThrough
   // A 1.44M drive holding a disk the driver last read as 720K, full of old data, formatted
   // as 1.44M.
   machine.AddFloppy("fd0", 4, FakeFloppyGeometry{80, 2, 9}, std::vector<uint8_t>(1474560, 0xEE));
-  machine.AttachAll();
-  ASSERT_EQ(FormatFloppy(0, kKind1440K, "Work", kMedium1440K), kFormatOk);
+  machine.AttachAll(disks);
+  ASSERT_EQ(FormatFloppy(disks, 0, kKind1440K, "Work", kMedium1440K), kFormatOk);
 
   ASSERT_EQ(machine.formatCalls.size(), 1 + 1 + 160 + 1u);
   EXPECT_EQ(machine.formatCalls.front().request, FDSETPRM);
@@ -135,7 +135,7 @@ TEST_F(LinuxFloppyDriveTest, FormattingSetsTheMediumThenFormatsEveryTrackThrough
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->sectorsPerTrack, 18u);
 
-  MountedVolume volume;
+  MountedVolume volume(disks);
   ASSERT_EQ(volume.SelectDevice(0), kKind1440K);
   ASSERT_EQ(volume.MountVolume(), kMountOk);
   EXPECT_EQ(volume.VolumeName(), "Work");
@@ -154,8 +154,8 @@ TEST_F(LinuxFloppyDriveTest, FormattingSetsTheMediumThenFormatsEveryTrackThrough
 TEST_F(LinuxFloppyDriveTest, FormattingATrackSetsTheMediumWhenTheDriverHasAnother) {
   FakeMachine machine;
   machine.AddFloppy("fd0", 4, FakeFloppyGeometry{80, 2, 9}, std::vector<uint8_t>(1474560));
-  machine.AttachAll();
-  BlockDevice device;
+  machine.AttachAll(disks);
+  BlockDevice device(disks);
   ASSERT_EQ(device.SelectDeviceWithGeometry(0, 2, 18, 80, kCylinderMajor), kKind1440K);
   ASSERT_EQ(device.FormatTrack(5, 1), kStatusOk);
   ASSERT_EQ(machine.FloppyGeometry("fd0")->sectorsPerTrack, 18u);
@@ -183,8 +183,8 @@ TEST_F(LinuxFloppyDriveTest, AFormatTheDriveCannotTakeOrMayNotWriteChangesNothin
     FakeMachine machine;
     const std::vector<uint8_t> medium(1474560, 0xEE);
     machine.AddFloppy("fd0", 4, FakeFloppyGeometry{80, 2, 18}, medium);
-    machine.AttachAll(c.allowWrites);
-    EXPECT_EQ(FormatFloppy(0, kKind1440K, "Work", c.medium), c.status);
+    machine.AttachAll(disks, c.allowWrites);
+    EXPECT_EQ(FormatFloppy(disks, 0, kKind1440K, "Work", c.medium), c.status);
     EXPECT_TRUE(machine.formatCalls.empty());
     EXPECT_FALSE(machine.OpenedForWriting("fd0"));
     EXPECT_EQ(machine.Medium("fd0"), medium);

@@ -46,7 +46,7 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
   machine.AddScsiGeneric("sg3", std::vector<uint8_t>(512 * 200),
                          {.address = "3:0:0:0", .blockDevice = "sdd"});
 
-  EXPECT_EQ(machine.AttachAll(),
+  EXPECT_EQ(machine.AttachAll(disks),
             std::vector<std::string>{"skipped " + machine.DevicePath("sdc") + ": no medium in the drive"});
   struct Row {
     uint16_t unit;
@@ -66,7 +66,7 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    BlockDevice device;
+    BlockDevice device(disks);
     EXPECT_EQ(device.SelectDevice(row.unit), row.kind);
     EXPECT_EQ(device.Name(), row.name);
     ASSERT_TRUE(device.Host());
@@ -75,16 +75,16 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
     EXPECT_EQ(device.ReadOnly(), !row.readOnlyReason.empty());
   }
   for (const int empty : {2, 131, 257, 513}) {
-    BlockDevice device;
+    BlockDevice device(disks);
     EXPECT_EQ(device.SelectDevice(static_cast<uint16_t>(empty)), kKindNone) << empty;
   }
 
-  BlockDevice card;
+  BlockDevice card(disks);
   card.SelectDevice(129);
   EXPECT_EQ(card.Host()->model, "SanDisk SDDR");
   EXPECT_EQ(card.Host()->bytes, 2u << 20);
   EXPECT_EQ(card.TotalSectors(), 4096u);
-  BlockDevice cd;
+  BlockDevice cd(disks);
   cd.SelectDevice(256);
   EXPECT_EQ(cd.Host()->model, "HL-DT-ST DVDRAM GH24NSD1");
   EXPECT_EQ(cd.BytesPerSector(), 2048);
@@ -95,10 +95,10 @@ TEST_F(MachineDrivesTest, ADriveThatCannotBeOpenedIsSkippedWithANoteAndTheOthers
   AddCard(machine, std::vector<uint8_t>(1 << 20));
   machine.AddDisk("sdc", std::vector<uint8_t>(1 << 20), {.number = "8:32"});
   machine.RefuseOpen("sdb", EACCES);
-  EXPECT_EQ(machine.AttachAll(),
+  EXPECT_EQ(machine.AttachAll(disks),
             std::vector<std::string>{"skipped " + machine.DevicePath("sdb") + ": cannot open " +
                                      machine.DevicePath("sdb") + ": Permission denied"});
-  BlockDevice device;
+  BlockDevice device(disks);
   EXPECT_EQ(device.SelectDevice(129), kKindNone);
   EXPECT_EQ(device.SelectDevice(130), kKindBiosHardDisk);
 }
@@ -174,14 +174,13 @@ TEST_F(MachineDrivesTest, ADriveTheSystemUsesIsAttachedReadOnlyAndNeverOpenedFor
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Reset();
     FakeMachine fake;
     const std::vector<uint8_t> medium = PatternBytes(1 << 20, 7);
     AddCard(fake, medium);
     c.use(fake);
-    EXPECT_TRUE(fake.AttachAll(true).empty());
+    EXPECT_TRUE(fake.AttachAll(disks, true).empty());
 
-    VolumeDevice device;
+    VolumeDevice device(disks);
     ASSERT_EQ(device.SelectDevice(c.unit), kKindBiosHardDisk);
     EXPECT_EQ(device.ReadOnly(), !c.reason.empty());
     EXPECT_EQ(device.Host()->readOnlyReason, c.reason);
@@ -216,12 +215,11 @@ TEST_F(MachineDrivesTest, WritesReachTheDeviceOnlyWithConsentThroughAnExclusiveS
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Reset();
     FakeMachine fake;
     AddCard(fake, medium);
     if (c.refusedExclusive != 0) fake.RefuseExclusiveOpen("sdb", c.refusedExclusive);
-    fake.AttachAll(c.allowWrites);
-    VolumeDevice device;
+    fake.AttachAll(disks, c.allowWrites);
+    VolumeDevice device(disks);
     ASSERT_EQ(device.SelectDevice(129), kKindBiosHardDisk);
     std::vector<uint8_t> data = block;
     const Status status = device.WriteBlocks(10, 1, data.data());
@@ -245,8 +243,8 @@ TEST_F(MachineDrivesTest, WritesReachTheDeviceOnlyWithConsentThroughAnExclusiveS
 TEST_F(MachineDrivesTest, AWriteProtectSwitchMakesTheDiskReadOnly) {
   machine.AddDisk("sdb", std::vector<uint8_t>(1 << 20),
                   {.number = "8:16", .removable = true, .writeProtected = true});
-  machine.AttachAll();
-  BlockDevice device;
+  machine.AttachAll(disks);
+  BlockDevice device(disks);
   device.SelectDevice(129);
   EXPECT_TRUE(device.ReadOnly());
   EXPECT_EQ(device.Host()->readOnlyReason, "it is write-protected");
@@ -264,11 +262,11 @@ TEST_F(MachineDrivesTest, TheScanListsFloppyDrivesUnreadAndFindsVolumesOnDisksAn
   DiskImageBuilder disc(64);
   disc.Volume(0, "Disc");
   machine.AddCdRom("sr0", disc.Bytes());
-  machine.AttachAll();
+  machine.AttachAll(disks);
 
-  VolumeDevice device;
+  VolumeDevice device(disks);
   ASSERT_EQ(device.ScanVolumes(), -1);
-  const std::vector<VolumeEntry>& volumes = VolumeDevice::Volumes();
+  const std::vector<VolumeEntry>& volumes = device.Volumes();
   ASSERT_EQ(volumes.size(), 3u);
   EXPECT_EQ(volumes[0].unit, 0);
   EXPECT_EQ(volumes[0].name, "fd0: <VOLUME>");

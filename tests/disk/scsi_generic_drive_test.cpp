@@ -50,8 +50,8 @@ TEST_F(ScsiGenericDriveTest, TheNameIsTheInquiryVendorAndProductWithTrailingBlan
     FakeMachine machine;
     AddDevice(machine, std::vector<uint8_t>(512 * 100), 512, c.vendor, c.product);
     if (c.inquiryFails) machine.FailScsi("sg1", kScsiInquiry, 1);
-    machine.AttachAll();
-    BlockDevice device;
+    machine.AttachAll(disks);
+    BlockDevice device(disks);
     ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
     EXPECT_EQ(device.Name(), c.name);
   }
@@ -74,13 +74,13 @@ TEST_F(ScsiGenericDriveTest, AProbeSendsReadCapacityTwiceAndOnlyTheSecondAnswerC
     SCOPED_TRACE(c.what);
     FakeMachine machine;
     AddDevice(machine, std::vector<uint8_t>(2048 * 300), 2048);
-    machine.AttachAll();
+    machine.AttachAll(disks);
     if (c.timeouts) {
       machine.TimeOutScsi("sg1", kScsiReadCapacity, c.failures);
     } else {
       machine.FailScsi("sg1", kScsiReadCapacity, c.failures);
     }
-    BlockDevice device;
+    BlockDevice device(disks);
     ASSERT_EQ(device.SelectDevice(512), c.kind);
     const std::vector<uint8_t> probe = {kScsiReadCapacity, kScsiReadCapacity, kScsiInquiry};
     std::vector<uint8_t> sent = Opcodes(machine);
@@ -99,8 +99,8 @@ TEST_F(ScsiGenericDriveTest, LongTransfersGoInCommandsOf64KiBAndReadTheMedium) {
   FakeMachine machine;
   const std::vector<uint8_t> medium = PatternBytes(512 * 400, 9);
   AddDevice(machine, medium);
-  machine.AttachAll();
-  VolumeDevice device;
+  machine.AttachAll(disks);
+  VolumeDevice device(disks);
   ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
   machine.scsiCommands.clear();
   std::vector<uint8_t> blocks(300 * 512);
@@ -119,8 +119,8 @@ TEST_F(ScsiGenericDriveTest, DevicesWithLargerBlocksServe512ByteBlocks) {
   FakeMachine machine;
   const std::vector<uint8_t> medium = PatternBytes(2048 * 16, 4);
   AddDevice(machine, medium, 2048);
-  machine.AttachAll();
-  VolumeDevice device;
+  machine.AttachAll(disks);
+  VolumeDevice device(disks);
   ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
   std::vector<uint8_t> blocks(3 * 512);
   ASSERT_EQ(device.ReadBlocks(6, 3, blocks.data()), kStatusOk);
@@ -150,8 +150,8 @@ TEST_F(ScsiGenericDriveTest, ATimedOutRequestAnswers32767AndAFailedOneAnError) {
     SCOPED_TRACE(c.what);
     FakeMachine machine;
     AddDevice(machine, std::vector<uint8_t>(512 * 100));
-    machine.AttachAll();
-    BlockDevice device;
+    machine.AttachAll(disks);
+    BlockDevice device(disks);
     ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
     const uint8_t opcode = c.write ? kScsiWrite10 : kScsiRead10;
     if (c.timeout) {
@@ -172,8 +172,8 @@ TEST_F(ScsiGenericDriveTest, WritesNeedConsentAndGoThroughAnExclusiveOpen) {
     FakeMachine machine;
     const std::vector<uint8_t> medium(512 * 100, 0);
     AddDevice(machine, medium);
-    machine.AttachAll(allowWrites);
-    BlockDevice device;
+    machine.AttachAll(disks, allowWrites);
+    BlockDevice device(disks);
     ASSERT_EQ(device.SelectDevice(512), kKindAspiDisk);
     EXPECT_EQ(device.ReadOnly(), !allowWrites);
     std::vector<uint8_t> block(512, 0x42);

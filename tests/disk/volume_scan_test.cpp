@@ -28,22 +28,22 @@ class VolumeScanTest : public UnitTableTest {
   void Attach(const DiskImageBuilder& image, const std::string& name = "disk.hda") {
     const std::string path = dir.File(std::to_string(count++) + name);
     image.Save(path);
-    const AttachResult result = AttachImage(path);
+    const AttachResult result = AttachImage(disks, path);
     ASSERT_TRUE(result.unit) << result.error;
   }
   std::vector<Listed> Scan() {
     EXPECT_EQ(device.ScanVolumes(), -1);
     std::vector<Listed> listed;
-    for (const VolumeEntry& entry : VolumeDevice::Volumes()) {
+    for (const VolumeEntry& entry : device.Volumes()) {
       listed.push_back({entry.unit, entry.partitionStart, entry.name});
     }
-    EXPECT_EQ(VolumeDevice::VolumeCount(), static_cast<int16_t>(listed.size()));
+    EXPECT_EQ(device.VolumeCount(), static_cast<int16_t>(listed.size()));
     return listed;
   }
 
   TempDir dir;
   int count = 0;
-  VolumeDevice device;
+  VolumeDevice device{disks};
 };
 
 struct ScanCase {
@@ -144,9 +144,9 @@ TEST_F(VolumeScanTest, TheListHoldsNoMoreEntriesThanItsCountCanSay) {
   image.Volume(kEntries + 1, "V");
   Attach(image);
   EXPECT_EQ(device.ScanVolumes(), -1);
-  EXPECT_EQ(VolumeDevice::VolumeCount(), INT16_MAX);
-  EXPECT_EQ(VolumeDevice::Volumes().size(), size_t{INT16_MAX});
-  EXPECT_STREQ(VolumeDevice::VolumeName(INT16_MAX - 1), "V <VOLUME>");
+  EXPECT_EQ(device.VolumeCount(), INT16_MAX);
+  EXPECT_EQ(device.Volumes().size(), size_t{INT16_MAX});
+  EXPECT_STREQ(device.VolumeName(INT16_MAX - 1), "V <VOLUME>");
 }
 
 TEST_F(VolumeScanTest, FloppyImagesAreListedAfterTheirVolumeOnlyWhenTheyHoldOne) {
@@ -160,8 +160,8 @@ TEST_F(VolumeScanTest, FloppyImagesAreListedAfterTheirVolumeOnlyWhenTheyHoldOne)
 
 TEST_F(VolumeScanTest, FloppyDrivesWhoseMediumMayChangeAreListedWithoutReading) {
   auto drive = std::make_shared<FakeBiosDrive>(kKind1440K);
-  UnitTable::Instance().Attach(0, 0, drive);
-  UnitTable::Instance().Attach(1, 1, std::make_shared<FakeBiosDrive>(kKind1200K, 15));
+  disks.units.Attach(0, 0, drive);
+  disks.units.Attach(1, 1, std::make_shared<FakeBiosDrive>(kKind1200K, 15));
   EXPECT_EQ(Scan(), (std::vector<Listed>{{0, 0, "A: <VOLUME>"}}));
   EXPECT_TRUE(drive->calls.empty());
 }
@@ -171,7 +171,7 @@ TEST_F(VolumeScanTest, ScansTheCorpusImagesAsMacintoshSystemsWroteThem) {
   const std::string corpus = CorpusFile("images/");
   for (const char* name : {"cp2-apm-prodos-hfs.iso", "cp2-simple-gsos.po",
                            "macio-FormattedEmptyHFS5MB.hda"}) {
-    const AttachResult result = AttachImage(corpus + name, true);
+    const AttachResult result = AttachImage(disks, corpus + name, true);
     ASSERT_TRUE(result.unit) << result.error;
   }
   EXPECT_EQ(Scan(), (std::vector<Listed>{{256, 1604, "New Disk <VOLUME>"},
@@ -189,8 +189,8 @@ TEST_F(VolumeScanTest, TheVolumeListFollowsTheLastScan) {
   EXPECT_EQ(device.Unit(), 513);
   EXPECT_EQ(device.SelectVolume(2), kKindNone);  // index equal to the count
   EXPECT_EQ(device.Unit(), 513);                 // the selection is unchanged
-  EXPECT_EQ(VolumeDevice::VolumeName(2), nullptr);
-  EXPECT_STREQ(VolumeDevice::VolumeName(0), "First <VOLUME>");
+  EXPECT_EQ(device.VolumeName(2), nullptr);
+  EXPECT_STREQ(device.VolumeName(0), "First <VOLUME>");
 
   // A second scan leaves nothing of the first.
   Reset();
@@ -205,7 +205,7 @@ TEST_F(VolumeScanTest, TheVolumeListFollowsTheLastScan) {
              .Volume(96, "Stays"));
   ASSERT_EQ(Scan().size(), 2u);
   ASSERT_EQ(device.SelectVolume(1), kKindAspiDisk);
-  UnitTable::Instance().Detach(512);
+  disks.units.Detach(512);
   EXPECT_EQ(device.SelectVolume(0), kKindNone);
   EXPECT_EQ(device.Kind(), kKindAspiDisk);
   EXPECT_EQ(device.Unit(), 513);

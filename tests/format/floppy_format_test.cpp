@@ -28,8 +28,8 @@ constexpr Medium kMedia[] = {
 };
 
 // Reads the volume name from block 2 with the device at a geometry.
-std::string NameAtGeometry(uint16_t unit, uint16_t sectorsPerTrack) {
-  VolumeDevice device;
+std::string NameAtGeometry(DiskContext& disks, uint16_t unit, uint16_t sectorsPerTrack) {
+  VolumeDevice device{disks};
   EXPECT_NE(device.SelectDeviceWithGeometry(unit, 2, sectorsPerTrack, 80, kCylinderMajor), 0);
   uint8_t block[512];
   if (device.ReadBlocks(2, 1, block) != kStatusOk || GetU16(block) != 0x4244) return "";
@@ -38,8 +38,8 @@ std::string NameAtGeometry(uint16_t unit, uint16_t sectorsPerTrack) {
 
 // True when the last sector of the first track reads at this many sectors per track: the
 // test by which the mount's density probe tells the media apart.
-bool FirstTrackReadsAt(uint16_t unit, uint16_t sectorsPerTrack) {
-  VolumeDevice device;
+bool FirstTrackReadsAt(DiskContext& disks, uint16_t unit, uint16_t sectorsPerTrack) {
+  VolumeDevice device{disks};
   device.SelectDeviceWithGeometry(unit, 2, sectorsPerTrack, 80, kCylinderMajor);
   uint8_t block[512];
   return device.ReadBlocks(sectorsPerTrack - 1u, 1, block) == kStatusOk;
@@ -55,15 +55,15 @@ TEST_F(FloppyFormatTest, EachMediumOnAFloppyImageReadsBackAtItsGeometry) {
     const std::string image = dir.File("floppy.img");
     WriteFileBytes(image, std::vector<uint8_t>(1474560, 0xEE));
     const uint16_t unit = Attach(image);
-    ASSERT_EQ(FormatFloppy(unit, 4, "Work", medium.index), kFormatOk);
+    ASSERT_EQ(FormatFloppy(disks, unit, 4, "Work", medium.index), kFormatOk);
 
     EXPECT_EQ(std::filesystem::file_size(image), medium.bytes);
-    BlockDevice probe;
+    BlockDevice probe{disks};
     EXPECT_EQ(probe.SelectDevice(unit), medium.kind);
     EXPECT_EQ(probe.SectorsPerTrack(), medium.sectorsPerTrack);
-    EXPECT_EQ(NameAtGeometry(unit, medium.sectorsPerTrack), "Work");
+    EXPECT_EQ(NameAtGeometry(disks, unit, medium.sectorsPerTrack), "Work");
     for (const uint16_t spt : std::initializer_list<uint16_t>{36, 18, 10, 9}) {
-      EXPECT_EQ(FirstTrackReadsAt(unit, spt), spt <= medium.sectorsPerTrack) << spt;
+      EXPECT_EQ(FirstTrackReadsAt(disks, unit, spt), spt <= medium.sectorsPerTrack) << spt;
     }
     const std::vector<uint8_t> mdb = ReadImageBlocks(image, 2);
     EXPECT_EQ(GetU16(mdb.data() + 18) + GetU16(mdb.data() + 28) + 2u, medium.bytes / 512)
@@ -72,11 +72,11 @@ TEST_F(FloppyFormatTest, EachMediumOnAFloppyImageReadsBackAtItsGeometry) {
     const std::vector<uint8_t> boot = ReadImageBlocks(image, 0, 2);
     EXPECT_TRUE(AllZero(boot.data(), boot.size())) << "the old bytes are gone";
 
-    VolumeDevice scan;
+    VolumeDevice scan{disks};
     scan.ScanVolumes();
-    ASSERT_EQ(VolumeDevice::VolumeCount(), 1);
-    EXPECT_EQ(VolumeDevice::Volumes()[0].unit, unit);
-    EXPECT_STREQ(VolumeDevice::VolumeName(0), "Work <VOLUME>");
+    ASSERT_EQ(scan.VolumeCount(), 1);
+    EXPECT_EQ(scan.Volumes()[0].unit, unit);
+    EXPECT_STREQ(scan.VolumeName(0), "Work <VOLUME>");
   }
 }
 
@@ -112,21 +112,21 @@ class TrackFormatDrive : public Drive {
 
 TEST_F(FloppyFormatTest, ADriveWithoutAWholeDiskFormatIsFormattedTrackByTrack) {
   auto drive = std::make_shared<TrackFormatDrive>(4, 18);
-  UnitTable::Instance().Attach(0, 0, drive);
-  ASSERT_EQ(FormatMacDisk(0, 4, {{"Work", kMedium1440K}}), kFormatOk);
+  disks.units.Attach(0, 0, drive);
+  ASSERT_EQ(FormatMacDisk(disks, 0, 4, {{"Work", kMedium1440K}}), kFormatOk);
   ASSERT_EQ(drive->tracks.size(), 160u);
   EXPECT_EQ(drive->tracks.front(), (std::array<uint16_t, 3>{0, 0, 18}));
   EXPECT_EQ(drive->tracks[1], (std::array<uint16_t, 3>{0, 1, 18}));
   EXPECT_EQ(drive->tracks.back(), (std::array<uint16_t, 3>{79, 1, 18}));
-  EXPECT_EQ(NameAtGeometry(0, 18), "Work");
+  EXPECT_EQ(NameAtGeometry(disks, 0, 18), "Work");
 }
 
 TEST_F(FloppyFormatTest, ADriveTakesTheMediaUpToItsOwnDensity) {
-  UnitTable::Instance().Attach(0, 0, std::make_shared<TrackFormatDrive>(3, 9));
-  UnitTable::Instance().Attach(1, 1, std::make_shared<TrackFormatDrive>(4, 18));
-  EXPECT_EQ(FormatFloppy(0, 3, "A", kMedium1440K), kFormatBadMedium);
-  EXPECT_EQ(FormatFloppy(1, 4, "A", kMedium2880K), kFormatBadMedium);
-  EXPECT_EQ(FormatFloppy(1, 4, "A", kMedium720K), kFormatOk);
+  disks.units.Attach(0, 0, std::make_shared<TrackFormatDrive>(3, 9));
+  disks.units.Attach(1, 1, std::make_shared<TrackFormatDrive>(4, 18));
+  EXPECT_EQ(FormatFloppy(disks, 0, 3, "A", kMedium1440K), kFormatBadMedium);
+  EXPECT_EQ(FormatFloppy(disks, 1, 4, "A", kMedium2880K), kFormatBadMedium);
+  EXPECT_EQ(FormatFloppy(disks, 1, 4, "A", kMedium720K), kFormatOk);
 }
 
 TEST_F(FloppyFormatTest, RefusedRequestsChangeNothing) {
@@ -134,16 +134,16 @@ TEST_F(FloppyFormatTest, RefusedRequestsChangeNothing) {
   const std::vector<uint8_t> old(1474560, 0xEE);
   WriteFileBytes(image, old);
   const uint16_t unit = Attach(image);
-  EXPECT_EQ(FormatFloppy(unit, 4, "Too Many Words", kMedium1440K), kFormatBadName);
-  EXPECT_EQ(FormatFloppy(unit, 4, "Work", 3), kFormatBadMedium);
-  EXPECT_EQ(FormatFloppy(unit, 6, "Work", kMedium1440K), kFormatWrongKind);
-  EXPECT_EQ(FormatFloppy(unit + 1, 4, "Work", kMedium1440K), kFormatNoDrive);
-  EXPECT_EQ(FormatMacDisk(unit, 4, {{"Work", 5}}), kFormatBadMedium);
-  EXPECT_EQ(FormatMacDisk(unit, 4, {}), kFormatBadTable);
-  EXPECT_EQ(InitializeWholeDisk(unit, "Work"), kFormatWrongKind);
+  EXPECT_EQ(FormatFloppy(disks, unit, 4, "Too Many Words", kMedium1440K), kFormatBadName);
+  EXPECT_EQ(FormatFloppy(disks, unit, 4, "Work", 3), kFormatBadMedium);
+  EXPECT_EQ(FormatFloppy(disks, unit, 6, "Work", kMedium1440K), kFormatWrongKind);
+  EXPECT_EQ(FormatFloppy(disks, unit + 1, 4, "Work", kMedium1440K), kFormatNoDrive);
+  EXPECT_EQ(FormatMacDisk(disks, unit, 4, {{"Work", 5}}), kFormatBadMedium);
+  EXPECT_EQ(FormatMacDisk(disks, unit, 4, {}), kFormatBadTable);
+  EXPECT_EQ(InitializeWholeDisk(disks, unit, "Work"), kFormatWrongKind);
   Reset();
-  ASSERT_TRUE(AttachImage(image, /*readOnly=*/true).unit);
-  EXPECT_EQ(FormatFloppy(unit, 4, "Work", kMedium720K), kFormatReadOnly);
+  ASSERT_TRUE(AttachImage(disks, image, /*readOnly=*/true).unit);
+  EXPECT_EQ(FormatFloppy(disks, unit, 4, "Work", kMedium720K), kFormatReadOnly);
   EXPECT_EQ(ReadFileBytes(image), old);
 }
 

@@ -21,8 +21,8 @@ namespace tessaport::testing {
 class FormatTest : public UnitTableTest {
  protected:
   // Attaches an image file and answers its unit.
-  static uint16_t Attach(const std::string& path) {
-    const AttachResult result = AttachImage(path);
+  uint16_t Attach(const std::string& path) {
+    const AttachResult result = AttachImage(disks, path);
     EXPECT_TRUE(result.unit) << result.error;
     return result.unit.value_or(0);
   }

@@ -64,17 +64,18 @@ TEST_F(HfsutilsOracleTest, FloppiesOfEachMediumHfsutilsReads) {
   for (const Case& c : {Case{kMedium1440K, 2880}, Case{kMedium2880K, 5760}}) {
     Reset();
     const std::string image = Blank("floppy.img", kImageBytes1440K);
-    ASSERT_EQ(FormatFloppy(Attach(image), 4, "Work", c.medium), kFormatOk);
-    DetachAllImages();
+    ASSERT_EQ(FormatFloppy(disks, Attach(image), 4, "Work", c.medium), kFormatOk);
+    DetachAllImages(disks);
     ExpectHfsutilsAccepts(image, 0, "Work", ExpectedFreeBytes(c.blocks));
   }
 }
 
 TEST_F(HfsutilsOracleTest, ThreePartitionsOf100And200And300Megabytes) {
   const std::string image = Blank("disk.hda", 620 * kImageBytesPerMegabyte);
-  ASSERT_EQ(PartitionHardDisk(Attach(image), 253, {{"One", 100}, {"Two", 200}, {"Three", 300}}),
-            kFormatOk);
-  DetachAllImages();
+  ASSERT_EQ(
+      PartitionHardDisk(disks, Attach(image), 253, {{"One", 100}, {"Two", 200}, {"Three", 300}}),
+      kFormatOk);
+  DetachAllImages(disks);
   ExpectHfsutilsAccepts(image, 1, "One", ExpectedFreeBytes(100 * 2048));
   ExpectHfsutilsAccepts(image, 2, "Two", ExpectedFreeBytes(200 * 2048));
   ExpectHfsutilsAccepts(image, 3, "Three", ExpectedFreeBytes(300 * 2048));
@@ -84,10 +85,10 @@ TEST_F(HfsutilsOracleTest, TenPartitionsAndAOneMegabyteDisk) {
   const std::string ten = Blank("ten.hda", 12 * kImageBytesPerMegabyte);
   std::vector<PartitionRow> rows;
   for (int i = 1; i <= 10; ++i) rows.push_back({"P" + std::to_string(i), i == 10 ? 3u : 1u});
-  ASSERT_EQ(PartitionHardDisk(Attach(ten), 253, rows), kFormatOk);
+  ASSERT_EQ(PartitionHardDisk(disks, Attach(ten), 253, rows), kFormatOk);
   const std::string one = Blank("one.hda", kImageBytesPerMegabyte);
-  ASSERT_EQ(PartitionHardDisk(Attach(one), 253, {{"Small", 1}}), kFormatOk);
-  DetachAllImages();
+  ASSERT_EQ(PartitionHardDisk(disks, Attach(one), 253, {{"Small", 1}}), kFormatOk);
+  DetachAllImages(disks);
   for (int i = 1; i <= 10; ++i) {
     ExpectHfsutilsAccepts(ten, i, "P" + std::to_string(i), ExpectedFreeBytes(i == 10 ? 6144 - 64 : 2048));
   }
@@ -101,8 +102,8 @@ TEST_F(HfsutilsOracleTest, WholeDiskVolumesAtTheEdgesOfTheAllocationBlockSizes) 
     SCOPED_TRACE(blocks);
     Reset();
     const std::string image = Blank("whole.img", uint64_t{blocks} * 512);
-    ASSERT_EQ(InitializeWholeDisk(Attach(image), "Edge"), kFormatOk);
-    DetachAllImages();
+    ASSERT_EQ(InitializeWholeDisk(disks, Attach(image), "Edge"), kFormatOk);
+    DetachAllImages(disks);
     ExpectHfsutilsAccepts(image, 0, "Edge", ExpectedFreeBytes(blocks));
     std::filesystem::remove(image);
   }

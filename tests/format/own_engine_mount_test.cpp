@@ -45,10 +45,10 @@ TEST_F(OwnEngineMountTest, FloppiesMountAtTheirMediumsGeometry) {
     Reset();
     const std::string image = dir.File("floppy.img");
     ASSERT_EQ(CreateBlankImage(image, kImageBytes2880K, true), kFormatOk);
-    ASSERT_EQ(FormatFloppy(Attach(image), 6, "Work", c.medium), kFormatOk);
-    MountedVolume volume;
+    ASSERT_EQ(FormatFloppy(disks, Attach(image), 6, "Work", c.medium), kFormatOk);
+    MountedVolume volume{disks};
     volume.ScanVolumes();
-    ASSERT_EQ(VolumeDevice::VolumeCount(), 1);
+    ASSERT_EQ(volume.VolumeCount(), 1);
     ExpectMounts(volume, 0, "Work", c.blocks, c.sectorsPerTrack);
   }
 }
@@ -56,16 +56,17 @@ TEST_F(OwnEngineMountTest, FloppiesMountAtTheirMediumsGeometry) {
 TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
   const std::string disk = dir.File("disk.hda");
   ASSERT_EQ(CreateBlankImage(disk, 620 * kImageBytesPerMegabyte, false), kFormatOk);
-  ASSERT_EQ(PartitionHardDisk(Attach(disk), 253, {{"One", 100}, {"Two", 200}, {"Three", 300}}),
-            kFormatOk);
+  ASSERT_EQ(
+      PartitionHardDisk(disks, Attach(disk), 253, {{"One", 100}, {"Two", 200}, {"Three", 300}}),
+      kFormatOk);
   const std::string ten = dir.File("ten.hda");
   ASSERT_EQ(CreateBlankImage(ten, 10 * kImageBytesPerMegabyte, false), kFormatOk);
   std::vector<PartitionRow> rows;
   for (int i = 1; i <= 10; ++i) rows.push_back({"P" + std::to_string(i), 1});
-  ASSERT_EQ(PartitionHardDisk(Attach(ten), 253, rows), kFormatOk);
-  MountedVolume volume;
+  ASSERT_EQ(PartitionHardDisk(disks, Attach(ten), 253, rows), kFormatOk);
+  MountedVolume volume{disks};
   volume.ScanVolumes();
-  ASSERT_EQ(VolumeDevice::VolumeCount(), 13);
+  ASSERT_EQ(volume.VolumeCount(), 13);
   ExpectMounts(volume, 0, "One", 100 * 2048);
   ExpectMounts(volume, 1, "Two", 200 * 2048);
   ExpectMounts(volume, 2, "Three", 300 * 2048);
@@ -79,10 +80,10 @@ TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
     Reset();
     const std::string image = dir.File("whole.img");
     ASSERT_EQ(CreateBlankImage(image, uint64_t{blocks} * 512, true), kFormatOk);
-    ASSERT_EQ(InitializeWholeDisk(Attach(image), "Edge"), kFormatOk);
-    MountedVolume whole;
+    ASSERT_EQ(InitializeWholeDisk(disks, Attach(image), "Edge"), kFormatOk);
+    MountedVolume whole{disks};
     whole.ScanVolumes();
-    ASSERT_EQ(VolumeDevice::VolumeCount(), 1);
+    ASSERT_EQ(whole.VolumeCount(), 1);
     ExpectMounts(whole, 0, "Edge", blocks);
   }
 }

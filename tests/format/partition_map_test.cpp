@@ -33,7 +33,7 @@ class PartitionMapTest : public FormatTest {
  protected:
   // A sparse image of `megabytes` MB (plus `extraBlocks`).
   std::string Disk(uint32_t megabytes, uint32_t extraBlocks = 0) {
-    const std::string path = dir.File("disk" + std::to_string(disks++) + ".hda");
+    const std::string path = dir.File("disk" + std::to_string(diskCount++) + ".hda");
     WriteFileBytes(path, {});
     std::filesystem::resize_file(path, (uint64_t{megabytes} * kMb + extraBlocks) * 512);
     return path;
@@ -51,21 +51,22 @@ class PartitionMapTest : public FormatTest {
     }
     return entries;
   }
-  static std::vector<std::pair<uint32_t, std::string>> Scan() {
-    VolumeDevice device;
+  std::vector<std::pair<uint32_t, std::string>> Scan() {
+    VolumeDevice device{disks};
     device.ScanVolumes();
     std::vector<std::pair<uint32_t, std::string>> listed;
-    for (const VolumeEntry& v : VolumeDevice::Volumes()) listed.emplace_back(v.partitionStart, v.name);
+    for (const VolumeEntry& v : device.Volumes()) listed.emplace_back(v.partitionStart, v.name);
     return listed;
   }
 
-  int disks = 0;
+  int diskCount = 0;
 };
 
 TEST_F(PartitionMapTest, ThreePartitionsInOrderWithTheRestFree) {
   const std::string disk = Disk(700);
-  ASSERT_EQ(PartitionHardDisk(Attach(disk), 253, {{"One", 100}, {"Two", 200}, {"Three", 300}}),
-            kFormatOk);
+  ASSERT_EQ(
+      PartitionHardDisk(disks, Attach(disk), 253, {{"One", 100}, {"Two", 200}, {"Three", 300}}),
+      kFormatOk);
 
   const std::vector<uint8_t> block0 = ReadImageBlocks(disk, 0);
   EXPECT_EQ(GetU16(block0.data()), 0x4552);
@@ -97,7 +98,7 @@ TEST_F(PartitionMapTest, TenPartitionsThatFillTheDiskLeaveTheMapBlocksToTheLast)
   const std::string disk = Disk(10);
   std::vector<PartitionRow> rows;
   for (int i = 0; i < 10; ++i) rows.push_back({"Part" + std::to_string(i), 1});
-  ASSERT_EQ(PartitionHardDisk(Attach(disk), 253, rows), kFormatOk);
+  ASSERT_EQ(PartitionHardDisk(disks, Attach(disk), 253, rows), kFormatOk);
 
   const std::vector<Entry> entries = Entries(disk);
   ASSERT_EQ(entries.size(), 11u) << "no free space entry";
@@ -148,32 +149,33 @@ TEST_F(PartitionMapTest, PlacesRowsOrRefusesTheWholeTable) {
 TEST_F(PartitionMapTest, ATableThatDoesNotFitChangesNothing) {
   const std::string disk = Disk(5);
   const uint16_t unit = Attach(disk);
-  ASSERT_EQ(PartitionHardDisk(unit, 253, {{"Old", 5}}), kFormatOk);
+  ASSERT_EQ(PartitionHardDisk(disks, unit, 253, {{"Old", 5}}), kFormatOk);
   const std::vector<uint8_t> before = ReadFileBytes(disk);
-  EXPECT_EQ(PartitionHardDisk(unit, 253, {{"A", 3}, {"B", 3}}), kFormatTableTooLarge);
-  EXPECT_EQ(PartitionHardDisk(unit, 253, {{"A", 3}, {"Bad:Name", 1}}), kFormatBadName);
-  EXPECT_EQ(PartitionHardDisk(unit, 255, {{"A", 1}}), kFormatWrongKind);
-  EXPECT_EQ(PartitionHardDisk(unit + 1, 253, {{"A", 1}}), kFormatNoDrive);
+  EXPECT_EQ(PartitionHardDisk(disks, unit, 253, {{"A", 3}, {"B", 3}}), kFormatTableTooLarge);
+  EXPECT_EQ(PartitionHardDisk(disks, unit, 253, {{"A", 3}, {"Bad:Name", 1}}), kFormatBadName);
+  EXPECT_EQ(PartitionHardDisk(disks, unit, 255, {{"A", 1}}), kFormatWrongKind);
+  EXPECT_EQ(PartitionHardDisk(disks, unit + 1, 253, {{"A", 1}}), kFormatNoDrive);
   EXPECT_EQ(ReadFileBytes(disk), before);
 }
 
 TEST_F(PartitionMapTest, RepartitioningLeavesNothingOfTheOldLayout) {
   const std::string disk = Disk(20);
   const uint16_t unit = Attach(disk);
-  ASSERT_EQ(InitializeWholeDisk(unit, "Whole"), kFormatOk);
-  ASSERT_EQ(PartitionHardDisk(unit, 253, {{"A", 4}, {"B", 4}, {"C", 4}, {"D", 8}}), kFormatOk);
-  ASSERT_EQ(PartitionHardDisk(unit, 253, {{"Only", 2}}), kFormatOk);
+  ASSERT_EQ(InitializeWholeDisk(disks, unit, "Whole"), kFormatOk);
+  ASSERT_EQ(PartitionHardDisk(disks, unit, 253, {{"A", 4}, {"B", 4}, {"C", 4}, {"D", 8}}),
+            kFormatOk);
+  ASSERT_EQ(PartitionHardDisk(disks, unit, 253, {{"Only", 2}}), kFormatOk);
   EXPECT_EQ(Entries(disk).size(), 3u);  // map, Only, free space
   EXPECT_EQ(Scan(), (std::vector<std::pair<uint32_t, std::string>>{{64, "Only <VOLUME>"}}));
 }
 
 TEST_F(PartitionMapTest, RefusesDisksThatCannotBePartitioned) {
   WriteFileBytes(dir.File("cd.iso"), std::vector<uint8_t>(2048 * 64));
-  EXPECT_EQ(PartitionHardDisk(Attach(dir.File("cd.iso")), 254, {{"A", 1}}), kFormatReadOnly);
+  EXPECT_EQ(PartitionHardDisk(disks, Attach(dir.File("cd.iso")), 254, {{"A", 1}}), kFormatReadOnly);
   WriteFileBytes(dir.File("floppy.img"), std::vector<uint8_t>(1474560));
   const uint16_t floppy = Attach(dir.File("floppy.img"));
-  EXPECT_EQ(PartitionHardDisk(floppy, 4, {{"A", 1}}), kFormatWrongKind);
-  EXPECT_EQ(FormatMacDisk(floppy, 4, {{"A", 1}, {"B", 1}}), kFormatBadTable);
+  EXPECT_EQ(PartitionHardDisk(disks, floppy, 4, {{"A", 1}}), kFormatWrongKind);
+  EXPECT_EQ(FormatMacDisk(disks, floppy, 4, {{"A", 1}, {"B", 1}}), kFormatBadTable);
 }
 
 }  // namespace

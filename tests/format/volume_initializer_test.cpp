@@ -25,7 +25,7 @@ class VolumeInitializerTest : public FormatTest {
     image = dir.File("disk.hda");
     WriteFileBytes(image, std::vector<uint8_t>(size_t{kBlocks} * 512, 0xEE));
     before = MacDateNow();
-    ASSERT_EQ(InitializeWholeDisk(Attach(image), "Untitled"), kFormatOk);
+    ASSERT_EQ(InitializeWholeDisk(disks, Attach(image), "Untitled"), kFormatOk);
     after = MacDateNow();
   }
   std::vector<uint8_t> Block(uint32_t n, size_t count = 1) {
@@ -180,8 +180,8 @@ TEST_F(FormatTest, AVolumeWhoseWritesFailIsNeverListed) {
   // Count the writes of a whole format, then fail each one in turn: the MDB is written
   // last, so the scan never finds a volume that is not complete.
   auto drive = std::make_shared<MemoryDrive>(512, 2880);
-  UnitTable::Instance().Attach(512, 512, drive);
-  ASSERT_EQ(InitializeWholeDisk(512, "Work"), kFormatOk);
+  disks.units.Attach(512, 512, drive);
+  ASSERT_EQ(InitializeWholeDisk(disks, 512, "Work"), kFormatOk);
   const int writes = drive->writes;
   ASSERT_GT(writes, 5);
   for (int allowed = 0; allowed < writes; ++allowed) {
@@ -189,10 +189,10 @@ TEST_F(FormatTest, AVolumeWhoseWritesFailIsNeverListed) {
     drive->data.assign(drive->data.size(), 0);
     drive->writes = 0;
     drive->writesAllowed = allowed;
-    EXPECT_EQ(InitializeWholeDisk(512, "Work"), kFormatWriteFailed);
-    VolumeDevice scan;
+    EXPECT_EQ(InitializeWholeDisk(disks, 512, "Work"), kFormatWriteFailed);
+    VolumeDevice scan{disks};
     scan.ScanVolumes();
-    EXPECT_EQ(VolumeDevice::VolumeCount(), 0);
+    EXPECT_EQ(scan.VolumeCount(), 0);
   }
 }
 
@@ -203,17 +203,18 @@ TEST_F(FormatTest, ARefusedWholeDiskFormatChangesNothing) {
   const uint16_t unit = Attach(image);
   for (const char* name : {"", "Two words", "Tab\tName", "Colon:Name", "No\xCA" "Break",
                            "ThisNameHasTwentySevenChars"}) {
-    EXPECT_EQ(InitializeWholeDisk(unit, name), kFormatBadName) << name;
+    EXPECT_EQ(InitializeWholeDisk(disks, unit, name), kFormatBadName) << name;
   }
-  EXPECT_EQ(InitializeWholeDisk(700, "Work"), kFormatNoDrive);
+  EXPECT_EQ(InitializeWholeDisk(disks, 700, "Work"), kFormatNoDrive);
   EXPECT_EQ(ReadFileBytes(image), stale);
 
   Reset();
-  ASSERT_TRUE(AttachImage(image, /*readOnly=*/true).unit);
-  EXPECT_EQ(InitializeWholeDisk(512, "Work"), kFormatReadOnly);
+  ASSERT_TRUE(AttachImage(disks, image, /*readOnly=*/true).unit);
+  EXPECT_EQ(InitializeWholeDisk(disks, 512, "Work"), kFormatReadOnly);
   const std::vector<uint8_t> tiny(799 * 512, 0xEE);
   WriteFileBytes(dir.File("tiny.img"), tiny);
-  EXPECT_EQ(InitializeWholeDisk(Attach(dir.File("tiny.img")), "Work"), kFormatVolumeTooSmall);
+  EXPECT_EQ(InitializeWholeDisk(disks, Attach(dir.File("tiny.img")), "Work"),
+            kFormatVolumeTooSmall);
   EXPECT_EQ(ReadFileBytes(image), stale);
   EXPECT_EQ(ReadFileBytes(dir.File("tiny.img")), tiny);
 }

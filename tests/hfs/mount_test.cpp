@@ -220,7 +220,8 @@ TEST(WriteAllocBlocks, WritesWhereReadAllocBlocksReads) {
 }
 
 TEST(FlushVolume, WritesTheMdbBackAndNothingWhenUnmounted) {
-  MountedVolume unmounted;
+  DiskContext disks;
+  MountedVolume unmounted{disks};
   EXPECT_EQ(unmounted.FlushVolume(), kFalse);
 
   TempDir dir;
@@ -257,9 +258,9 @@ TEST_F(FlushFailure, AFailedWriteOfTheBitmapOrAHeaderNodeIsReported) {
     SCOPED_TRACE(allowed);
     auto drive = std::make_shared<MemoryDrive>(512, static_cast<uint32_t>(image.size() / 512));
     drive->data = image;
-    UnitTable::Instance().Clear();
-    UnitTable::Instance().Attach(512, 512, drive);
-    MountedVolume volume;
+    disks.units.Clear();
+    disks.units.Attach(512, 512, drive);
+    MountedVolume volume{disks};
     ASSERT_EQ(volume.SelectDevice(512), kKindAspiDisk);
     ASSERT_EQ(volume.MountVolume(), kMountOk);
     drive->writesAllowed = allowed;

@@ -5,23 +5,14 @@
 #include <vector>
 
 #include "disk/big_endian.h"
+#include "disk/disk_context.h"
 #include "disk/image/diskcopy42.h"
 #include "disk/image/floppy_image_drive.h"
 #include "disk/image/sector_image_drive.h"
-#include "disk/unit_table.h"
 
 namespace tessaport {
 
 namespace {
-
-struct AttachedImage {
-  uint16_t unit;
-  FileIdentity file;
-};
-
-// Each image file is attached once: two units on one file would each cache its blocks and
-// miss what the other wrote.
-std::vector<AttachedImage> gAttached;
 
 bool HasCdExtension(const std::string& name) {
   const size_t dot = name.find_last_of('.');
@@ -42,12 +33,12 @@ std::optional<ImageDataArea> DiskCopyArea(const ImageFile& file) {
 
 }  // namespace
 
-AttachResult AttachImage(const std::string& path, bool readOnly) {
+AttachResult AttachImage(DiskContext& disks, const std::string& path, bool readOnly) {
   ImageFile::OpenResult opened = ImageFile::Open(path, readOnly);
   if (!opened.file) return {std::nullopt, opened.error};
   std::unique_ptr<ImageFile> file = std::move(opened.file);
   const FileIdentity identity = file->Identity();
-  for (const AttachedImage& attached : gAttached) {
+  for (const AttachedImage& attached : disks.attachedImages) {
     if (attached.file == identity) {
       return {std::nullopt, "'" + path + "' is already attached as unit " +
                                 std::to_string(attached.unit)};
@@ -72,15 +63,15 @@ AttachResult AttachImage(const std::string& path, bool readOnly) {
     drive = std::make_shared<SectorImageDrive>(SectorImageDrive::Type::kDisk, std::move(file));
   }
 
-  const std::optional<uint16_t> unit = UnitTable::Instance().Attach(first, last, drive);
+  const std::optional<uint16_t> unit = disks.units.Attach(first, last, drive);
   if (!unit) return {std::nullopt, "no free unit for '" + path + "': too many images attached"};
-  gAttached.push_back({*unit, identity});
+  disks.attachedImages.push_back({*unit, identity});
   return {unit, ""};
 }
 
-void DetachAllImages() {
-  for (const AttachedImage& attached : gAttached) UnitTable::Instance().Detach(attached.unit);
-  gAttached.clear();
+void DetachAllImages(DiskContext& disks) {
+  for (const AttachedImage& attached : disks.attachedImages) disks.units.Detach(attached.unit);
+  disks.attachedImages.clear();
 }
 
 }  // namespace tessaport

@@ -6,7 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "disk/image/image_file.h"
+
 namespace tessaport {
+
+struct DiskContext;
+
+// An image file attached to a unit. Each file is attached once per context: two units on
+// one file would each cache its blocks and miss what the other wrote.
+struct AttachedImage {
+  uint16_t unit;
+  FileIdentity file;
+};
 
 struct AttachResult {
   std::optional<uint16_t> unit;  // empty on failure
@@ -15,8 +26,8 @@ struct AttachResult {
 
 // Attaches an image to the first free unit of its range. `readOnly` attaches it read-only
 // even when it could be written.
-AttachResult AttachImage(const std::string& path, bool readOnly = false);
+AttachResult AttachImage(DiskContext& disks, const std::string& path, bool readOnly = false);
 // Detaches every attached image (the units become free).
-void DetachAllImages();
+void DetachAllImages(DiskContext& disks);
 
 }  // namespace tessaport
