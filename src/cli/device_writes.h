@@ -1,6 +1,8 @@
 // Consent to write to the machine's own drives. Writing to a real disk can destroy a user's
 // data, so every command that writes takes --allow-device-writes, and refuses a drive
-// without it, naming the drive (its name holds the model) and its size.
+// without it, naming the drive (its name holds the model) and its size. A writing command
+// adds the flag, attaches its IMAGE with AttachImageOrDevice(context, path, allowed) and
+// calls ConfirmDeviceWrite on the selected unit before its first write.
 #pragma once
 
 #include <CLI/CLI.hpp>
