@@ -2,6 +2,8 @@
 // /dev/sdb whose device file is the disk's bytes, read in the engine's transfers of 16 MB),
 // beside cp of that same file to /dev/null in the same run. And the scan of this machine's
 // own drives, in this process and as tessaport-cli scan.
+#include "disk/linux/machine_drives.h"
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "disk/disk_context.h"
-#include "disk/linux/machine_drives.h"
 #include "disk/linux/posix_device_system.h"
 #include "disk/volume_device.h"
 #include "fixtures/fake_machine.h"
@@ -31,7 +32,8 @@ struct LargeDisk {
   LargeDisk() {
     std::vector<uint8_t> medium(kDiskBytes);
     uint32_t state = 1;
-    for (uint8_t& byte : medium) byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    for (uint8_t& byte : medium)
+      byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
     machine.AddDisk("sdb", medium, {.number = "8:16"});
     ready = std::filesystem::file_size(machine.DevicePath("sdb")) == kDiskBytes;
   }

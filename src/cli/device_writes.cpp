@@ -20,9 +20,10 @@ bool ConfirmDeviceWrite(CliContext& context, const BlockDevice& device, const st
   const std::optional<HostDrive>& host = device.Host();
   if (!host) return true;
   if (!allowed) {
-    context.Fail(fmt::format("'{}' is a drive of this machine ({}, {}): writing to it can "
-                             "destroy its data; add --allow-device-writes to go ahead",
-                             path, device.Name(), SizeText(host->bytes)));
+    context.Fail(
+        fmt::format("'{}' is a drive of this machine ({}, {}): writing to it can "
+                    "destroy its data; add --allow-device-writes to go ahead",
+                    path, device.Name(), SizeText(host->bytes)));
     return false;
   }
   if (!host->readOnlyReason.empty()) {

@@ -12,8 +12,7 @@ namespace {
 
 void RunScan(CliContext& context, const std::vector<std::string>& images) {
   if (images.empty()) {
-    const MachineDrives::Attached attached =
-        context.machine.AttachAll(context.disks.units, false);
+    const MachineDrives::Attached attached = context.machine.AttachAll(context.disks.units, false);
     for (const std::string& note : attached.notes) context.Note(note);
   } else if (!AttachImages(context, images)) {
     return;

@@ -19,8 +19,11 @@
 namespace tessaport::testing {
 namespace {
 
-const FakeDisk kCard = {.number = "8:16", .vendor = "SanDisk ", .model = "SDDR            ",
-                        .removable = true, .partitions = {"sdb1", "sdb2", "sdb3"}};
+const FakeDisk kCard = {.number = "8:16",
+                        .vendor = "SanDisk ",
+                        .model = "SDDR            ",
+                        .removable = true,
+                        .partitions = {"sdb1", "sdb2", "sdb3"}};
 
 struct CardFile {
   int volume;
@@ -125,7 +128,8 @@ TEST(DeviceCommands, ACardBehindADeviceReadsExactlyLikeItsImage) {
 TEST(DeviceCommands, DevicesListsTheUnitsWithKindSizeAccessAndName) {
   FakeMachine machine;
   machine.AddFloppy("fd0", 4, std::nullopt, {});
-  machine.AddDisk("vda", std::vector<uint8_t>(1 << 20), {.number = "254:0", .partitions = {"vda1"}});
+  machine.AddDisk("vda", std::vector<uint8_t>(1 << 20),
+                  {.number = "254:0", .partitions = {"vda1"}});
   machine.Mount("254:1", "/dev/vda1", "/");
   machine.AddDisk("sdb", std::vector<uint8_t>(3 << 20), kCard);
   machine.AddCdRom("sr0", std::vector<uint8_t>(2048 * 16));
@@ -138,8 +142,8 @@ TEST(DeviceCommands, DevicesListsTheUnitsWithKindSizeAccessAndName) {
             "256\t254\t32768\tro\tCD-ROM Drive - Unit A (sr0)\n");
   EXPECT_EQ(run.err, "tessaport-cli: " + machine.DevicePath("vda") +
                          " is read-only: it holds the running system\n"
-                         "tessaport-cli: " + machine.DevicePath("sr0") +
-                         " is read-only: it is a CD-ROM drive\n");
+                         "tessaport-cli: " +
+                         machine.DevicePath("sr0") + " is read-only: it is a CD-ROM drive\n");
   EXPECT_FALSE(machine.OpenedForWriting("sdb"));
 }
 
@@ -217,10 +221,12 @@ TEST(DeviceCommands, APartitionOrADeviceWhereAnImageFileBelongsIsRefused) {
     std::string error;
   };
   const Case cases[] = {
-      {{"ls", dev + "sdb1"}, "'" + dev + "sdb1' is a partition: name the whole drive (" + dev + "sdb)"},
+      {{"ls", dev + "sdb1"},
+       "'" + dev + "sdb1' is a partition: name the whole drive (" + dev + "sdb)"},
       {{"newimage", dev + "sdb", "1M", "--force"},
-       "'" + dev + "sdb' is a device, not an image file: newimage makes image files (format lays "
-       "out a drive)"},
+       "'" + dev +
+           "sdb' is a device, not an image file: newimage makes image files (format lays "
+           "out a drive)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

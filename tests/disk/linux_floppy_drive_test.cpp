@@ -36,8 +36,8 @@ TEST_F(LinuxFloppyDriveTest, KindAndNameComeFromTheDriveTypeAndGeometryFromTheMe
       {1, std::nullopt, 1, "360K Floppy Drive #2 (fd2)", 40, 2, 9},
       {2, FakeFloppyGeometry{80, 2, 15}, 2, "1.2M Floppy Drive #2 (fd2)", 80, 2, 15},
       {16, FakeFloppyGeometry{80, 2, 18}, 16, "??? Floppy Drive #2", 80, 2, 18},
-      {16, std::nullopt, 0, "", 0, 0, 0},     // no geometry to address it by
-      {4, FakeFloppyGeometry{80, 2, 0}, 0, "", 0, 0, 0},  // no sectors per track
+      {16, std::nullopt, 0, "", 0, 0, 0},                  // no geometry to address it by
+      {4, FakeFloppyGeometry{80, 2, 0}, 0, "", 0, 0, 0},   // no sectors per track
       {0, FakeFloppyGeometry{80, 2, 18}, 0, "", 0, 0, 0},  // no drive
   };
   for (const Case& c : cases) {

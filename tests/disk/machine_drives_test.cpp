@@ -1,13 +1,14 @@
 // The machine's drives as units, against a fake machine: which unit each drive takes and
 // its name, drives that are skipped, devices named by path, drives the system uses (read-
 // only), writes only with consent, and the volume scan over the drives.
+#include "disk/linux/machine_drives.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "disk/linux/machine_drives.h"
 #include "disk/volume_device.h"
 #include "fixtures/disk_image_builder.h"
 #include "fixtures/fake_machine.h"
@@ -25,14 +26,18 @@ class MachineDrivesTest : public UnitTableTest {
 // A card with two partitions, sdb1 and sdb2.
 void AddCard(FakeMachine& machine, const std::vector<uint8_t>& medium) {
   machine.AddDisk("sdb", medium,
-                  {.number = "8:16", .vendor = "SanDisk ", .model = "SDDR            ",
-                   .removable = true, .partitions = {"sdb1", "sdb2"}});
+                  {.number = "8:16",
+                   .vendor = "SanDisk ",
+                   .model = "SDDR            ",
+                   .removable = true,
+                   .partitions = {"sdb1", "sdb2"}});
 }
 
 TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice) {
   machine.AddFloppy("fd0", 4, FakeFloppyGeometry{80, 2, 18}, std::vector<uint8_t>(1474560));
   machine.AddFloppy("fd1", 2, std::nullopt, {});
-  machine.AddDisk("vda", std::vector<uint8_t>(1 << 20), {.number = "254:0", .partitions = {"vda1"}});
+  machine.AddDisk("vda", std::vector<uint8_t>(1 << 20),
+                  {.number = "254:0", .partitions = {"vda1"}});
   machine.Mount("254:1", "/dev/vda1", "/");
   AddCard(machine, std::vector<uint8_t>(2 << 20));
   machine.AddDisk("sdc", {}, {.number = "8:32", .removable = true});  // an empty card reader
@@ -40,14 +45,16 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
   machine.AddLoop("loop1", std::vector<uint8_t>(1 << 20), "/home/me/work.img");
   machine.AddCdRom("sr0", std::vector<uint8_t>(2048 * 16), "HL-DT-ST", "DVDRAM GH24NSD1 ");
   machine.AddVirtual("zram0", "252:0");
-  machine.AddScsiGeneric("sg2", std::vector<uint8_t>(512 * 200),
-                         {.address = "2:0:3:0", .vendor = "IOMEGA  ", .product = "ZIP 100         "});
+  machine.AddScsiGeneric(
+      "sg2", std::vector<uint8_t>(512 * 200),
+      {.address = "2:0:3:0", .vendor = "IOMEGA  ", .product = "ZIP 100         "});
   // A SCSI disk that a block device already reaches is not a SCSI generic unit.
   machine.AddScsiGeneric("sg3", std::vector<uint8_t>(512 * 200),
                          {.address = "3:0:0:0", .blockDevice = "sdd"});
 
   EXPECT_EQ(machine.AttachAll(disks),
-            std::vector<std::string>{"skipped " + machine.DevicePath("sdc") + ": no medium in the drive"});
+            std::vector<std::string>{"skipped " + machine.DevicePath("sdc") +
+                                     ": no medium in the drive"});
   struct Row {
     uint16_t unit;
     uint16_t kind;
@@ -115,17 +122,18 @@ TEST_F(MachineDrivesTest, APathNamesADriveALinkToItOrSaysWhyItCannotBeUsed) {
   const MachineDrives drives(machine, machine.Paths());
   struct Case {
     std::string path;
-    bool device;         // names a device at all
-    std::string drive;   // the drive it names, when usable
+    bool device;        // names a device at all
+    std::string drive;  // the drive it names, when usable
     std::string error;
   };
   const std::string dev = machine.DevicePath("");
   const Case cases[] = {
       {dev + "sdb", true, "sdb", ""},
       {dev + "disk/by-id/usb-SanDisk_SDDR", true, "sdb", ""},
-      {dev + "sdb2", true, "", "'" + dev + "sdb2' is a partition: name the whole drive (" + dev + "sdb)"},
+      {dev + "sdb2", true, "",
+       "'" + dev + "sdb2' is a partition: name the whole drive (" + dev + "sdb)"},
       {dev + "sdc", true, "", "'" + dev + "sdc': no medium in the drive"},
-      {dev + "zram0", true, "", "'" + dev + "zram0' is not a drive Tessaport can read (zram0)"},
+      {dev + "zram0", true, "", "'" + dev + "zram0' is not a drive Tessaport can read"},
       {elsewhere.File("card.img"), false, "", ""},
       {elsewhere.File("missing.img"), false, "", ""},
   };
@@ -148,7 +156,8 @@ TEST_F(MachineDrivesTest, ADriveTheSystemUsesIsAttachedReadOnlyAndNeverOpenedFor
   };
   const Case cases[] = {
       {"nothing uses it", [](FakeMachine&) {}, "", 129},
-      {"a partition is mounted", [](FakeMachine& m) { m.Mount("8:17", "/dev/sdb1", "/media/card"); },
+      {"a partition is mounted",
+       [](FakeMachine& m) { m.Mount("8:17", "/dev/sdb1", "/media/card"); },
        "it holds a mounted file system", 129},
       {"mounted through a link, by a file system without a device number",
        [](FakeMachine& m) {

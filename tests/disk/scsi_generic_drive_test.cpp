@@ -1,11 +1,12 @@
 // SCSI devices reached through SCSI generic, against a scripted transport: names from
 // INQUIRY, READ CAPACITY sent twice, transfers in READ(10)/WRITE(10) commands, timeouts
 // and failures.
+#include "disk/linux/scsi_generic_drive.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "disk/linux/scsi_command.h"
-#include "disk/linux/scsi_generic_drive.h"
 #include "disk/volume_device.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/sample_volumes.h"
@@ -21,8 +22,10 @@ class ScsiGenericDriveTest : public UnitTableTest {
                  uint32_t blockLength = 512, std::string vendor = "IOMEGA  ",
                  std::string product = "ZIP 100         ") {
     machine.AddScsiGeneric("sg1", medium,
-                           {.address = "1:0:2:0", .blockLength = blockLength,
-                            .vendor = std::move(vendor), .product = std::move(product)});
+                           {.address = "1:0:2:0",
+                            .blockLength = blockLength,
+                            .vendor = std::move(vendor),
+                            .product = std::move(product)});
   }
   std::vector<uint8_t> Opcodes(const FakeMachine& machine) {
     std::vector<uint8_t> opcodes;
@@ -85,13 +88,13 @@ TEST_F(ScsiGenericDriveTest, AProbeSendsReadCapacityTwiceAndOnlyTheSecondAnswerC
     const std::vector<uint8_t> probe = {kScsiReadCapacity, kScsiReadCapacity, kScsiInquiry};
     std::vector<uint8_t> sent = Opcodes(machine);
     sent.resize(std::min(sent.size(), size_t{3}));
-    EXPECT_EQ(sent, c.kind == kKindNone ? std::vector<uint8_t>(probe.begin(), probe.begin() + 2) : probe);
+    EXPECT_EQ(sent,
+              c.kind == kKindNone ? std::vector<uint8_t>(probe.begin(), probe.begin() + 2) : probe);
     for (const FakeScsiCommand& command : machine.scsiCommands) EXPECT_EQ(command.timeout, 1000u);
     if (c.kind == kKindNone) continue;
     EXPECT_EQ(device.BytesPerSector(), 2048);
     EXPECT_EQ(device.TotalSectors(), 300u);
-    EXPECT_EQ(machine.scsiCommands[2].block,
-              (std::vector<uint8_t>{kScsiInquiry, 0, 0, 0, 32, 0}));
+    EXPECT_EQ(machine.scsiCommands[2].block, (std::vector<uint8_t>{kScsiInquiry, 0, 0, 0, 32, 0}));
   }
 }
 
@@ -112,7 +115,8 @@ TEST_F(ScsiGenericDriveTest, LongTransfersGoInCommandsOf64KiBAndReadTheMedium) {
       {kScsiRead10, 0, 0, 0, 1, 50, 0, 0, 44, 0},
   };
   ASSERT_EQ(machine.scsiCommands.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(machine.scsiCommands[i].block, expected[i]);
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(machine.scsiCommands[i].block, expected[i]);
 }
 
 TEST_F(ScsiGenericDriveTest, DevicesWithLargerBlocksServe512ByteBlocks) {
@@ -160,9 +164,11 @@ TEST_F(ScsiGenericDriveTest, ATimedOutRequestAnswers32767AndAFailedOneAnError) {
       machine.FailScsi("sg1", opcode, 1);
     }
     std::vector<uint8_t> block(512, 0x11);
-    EXPECT_EQ(c.write ? device.WriteBlocks(4, 1, block.data()) : device.ReadBlocks(4, 1, block.data()),
-              c.status);
-    EXPECT_EQ(device.ReadBlocks(4, 1, block.data()), kStatusOk) << "no retry, and the next one works";
+    EXPECT_EQ(
+        c.write ? device.WriteBlocks(4, 1, block.data()) : device.ReadBlocks(4, 1, block.data()),
+        c.status);
+    EXPECT_EQ(device.ReadBlocks(4, 1, block.data()), kStatusOk)
+        << "no retry, and the next one works";
   }
 }
 

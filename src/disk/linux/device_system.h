@@ -19,6 +19,11 @@ struct DevicePaths {
   std::string proc = "/proc";
 };
 
+// The last component of a path ("/dev/sdb" -> "sdb").
+inline std::string BaseName(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
 class DeviceSystem {
  public:
   static constexpr size_t kMaxTextFile = 1 << 20;

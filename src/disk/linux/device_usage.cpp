@@ -19,11 +19,6 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // "8:17", the only form of a device number the kernel writes.
 bool IsDeviceNumber(const std::string& text) {
   const size_t colon = text.find(':');
@@ -54,7 +49,8 @@ DeviceUsage DeviceUsage::Read(DeviceSystem& system, const DevicePaths& paths) {
 std::string DeviceUsage::NameOfNumber(const std::string& number) const {
   // Major 0 numbers belong to file systems without a device (proc, tmpfs, btrfs subvolumes).
   if (!IsDeviceNumber(number) || number.rfind("0:", 0) == 0) return "";
-  const std::optional<std::string> device = system_.CanonicalPath(paths_.sys + "/dev/block/" + number);
+  const std::optional<std::string> device =
+      system_.CanonicalPath(paths_.sys + "/dev/block/" + number);
   return device ? BaseName(*device) : "";
 }
 
@@ -90,7 +86,8 @@ void DeviceUsage::ReadMounts() {
     std::vector<std::string> below;
     for (const std::string& name : level) {
       if (!underRoot_.insert(name).second) continue;
-      for (const std::string& slave : system_.ListDirectory(paths_.sys + "/block/" + name + "/slaves")) {
+      for (const std::string& slave :
+           system_.ListDirectory(paths_.sys + "/block/" + name + "/slaves")) {
         below.push_back(slave);
       }
     }
@@ -131,8 +128,8 @@ std::string DeviceUsage::BusyReason(const std::string& drive) const {
   if (Intersects(members, swap_)) return "it holds swap space";
   const std::string folder = paths_.sys + "/block/" + drive;
   for (const std::string& member : members) {
-    const std::string holders = member == drive ? folder + "/holders"
-                                                : folder + "/" + member + "/holders";
+    const std::string holders =
+        member == drive ? folder + "/holders" : folder + "/" + member + "/holders";
     if (!system_.ListDirectory(holders).empty()) {
       return "it is held by the device mapper or a RAID array";
     }

@@ -85,8 +85,7 @@ class Discovery {
 
 std::string Discovery::ModelOf(const std::string& device) const {
   if (device.rfind("loop", 0) == 0) {
-    const std::string backing = BlockAttribute(device, "loop/backing_file");
-    return backing.substr(backing.find_last_of('/') + 1);
+    return BaseName(BlockAttribute(device, "loop/backing_file"));
   }
   const std::string vendor = InquiryText(BlockAttribute(device, "device/vendor"));
   std::string model = InquiryText(BlockAttribute(device, "device/model"));
@@ -188,13 +187,15 @@ void Discovery::AddScsiGenericDevices() {
     bool valid = true;
     for (size_t i = 0; i < address.size() && valid; ++i) {
       const auto [stop, error] = std::from_chars(at, end, address[i]);
-      valid = error == std::errc() && (i + 1 == address.size() ? stop == end : stop != end && *stop == ':');
+      valid = error == std::errc() &&
+              (i + 1 == address.size() ? stop == end : stop != end && *stop == ':');
       at = stop + 1;
     }
     if (!valid) continue;
     const std::string folder = bus + "/" + entry;
     const std::string type = Attribute(folder + "/type");
-    if (type != std::to_string(kScsiDirectAccess) && type != std::to_string(kScsiOpticalMemory)) continue;
+    if (type != std::to_string(kScsiDirectAccess) && type != std::to_string(kScsiOpticalMemory))
+      continue;
     if (!system_.ListDirectory(folder + "/block").empty()) continue;
     const std::vector<std::string> generic = system_.ListDirectory(folder + "/scsi_generic");
     if (generic.empty()) continue;
@@ -223,8 +224,9 @@ DriveDiscovery Discovery::Run() {
   }
   AddDisks();
   AddScsiGenericDevices();
-  std::stable_sort(result_.drives.begin(), result_.drives.end(),
-                   [](const DriveCandidate& a, const DriveCandidate& b) { return a.unit < b.unit; });
+  std::stable_sort(
+      result_.drives.begin(), result_.drives.end(),
+      [](const DriveCandidate& a, const DriveCandidate& b) { return a.unit < b.unit; });
   return std::move(result_);
 }
 

@@ -18,9 +18,7 @@ std::string FitName(std::string_view head, std::string_view middle, std::string_
   return name;
 }
 
-std::string Parenthesized(std::string_view device) {
-  return " (" + std::string(device) + ")";
-}
+std::string Parenthesized(std::string_view device) { return " (" + std::string(device) + ")"; }
 
 const char* FloppyLabel(uint16_t kind) {
   switch (kind) {
@@ -60,8 +58,8 @@ std::string CdDriveName(uint16_t unit, std::string_view device) {
 }
 
 std::string ScsiDeviceName(int host, int target, std::string_view text, std::string_view device) {
-  return FitName("SCSI HD#" + std::to_string(host) + ",ID#" + std::to_string(target) + " - ",
-                 text, Parenthesized(device));
+  return FitName("SCSI HD#" + std::to_string(host) + ",ID#" + std::to_string(target) + " - ", text,
+                 Parenthesized(device));
 }
 
 std::string InquiryText(std::string_view vendorAndProduct) {

@@ -8,8 +8,7 @@ namespace {
 constexpr uint16_t kCdSectorSize = 2048;
 }  // namespace
 
-LinuxCdDrive::LinuxCdDrive(std::unique_ptr<DeviceFile> file, std::string name,
-                           std::string model)
+LinuxCdDrive::LinuxCdDrive(std::unique_ptr<DeviceFile> file, std::string name, std::string model)
     : file_(std::move(file)), name_(std::move(name)), model_(std::move(model)) {}
 
 DriveInfo LinuxCdDrive::Probe() const {

@@ -49,8 +49,8 @@ DriveInfo LinuxDiskDrive::Probe() const {
   return info;
 }
 
-Status LinuxDiskDrive::BiosDiskCall(int function, uint16_t head, uint16_t cylinder,
-                                    uint16_t sector, uint16_t count, uint8_t* buffer) {
+Status LinuxDiskDrive::BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
+                                    uint16_t count, uint8_t* buffer) {
   if (function != kBiosRead && function != kBiosWrite) return kBiosBadCommand;
   const uint32_t lastSector = uint32_t{sector} + count - 1;
   if (sector == 0 || count == 0 || head >= kDiskHeads || lastSector > kDiskSectorsPerTrack) {

@@ -143,8 +143,7 @@ Status LinuxFloppyDrive::FormatTracks(uint16_t firstCylinder, uint16_t lastCylin
   return result < 0 ? StatusOfErrno(-result) : kStatusOk;
 }
 
-Status LinuxFloppyDrive::FormatTrack(uint16_t cylinder, uint16_t head,
-                                     uint16_t sectorsPerTrack) {
+Status LinuxFloppyDrive::FormatTrack(uint16_t cylinder, uint16_t head, uint16_t sectorsPerTrack) {
   if (TimingOf(sectorsPerTrack) == nullptr) return kBiosBadCommand;
   if (cylinder >= kFloppyCylinders || head >= kFloppyHeads) return kBiosSectorNotFound;
   Status status = file_->PrepareWrite();
@@ -155,8 +154,7 @@ Status LinuxFloppyDrive::FormatTrack(uint16_t cylinder, uint16_t head,
   return status == kStatusOk ? FormatTracks(cylinder, cylinder, head, head) : status;
 }
 
-Status LinuxFloppyDrive::FormatDisk(uint16_t cylinders, uint16_t heads,
-                                    uint16_t sectorsPerTrack) {
+Status LinuxFloppyDrive::FormatDisk(uint16_t cylinders, uint16_t heads, uint16_t sectorsPerTrack) {
   if (cylinders != kFloppyCylinders || heads != kFloppyHeads) return kBiosBadCommand;
   Status status = file_->PrepareWrite();
   if (status == kStatusOk) status = SetMedium(sectorsPerTrack);

@@ -11,11 +11,6 @@ namespace tessaport {
 
 namespace {
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 DeviceFile::Options OptionsOf(const DriveCandidate& drive) {
   DeviceFile::Options options;
   // A floppy's transfers must reach the medium: a disk swapped in the drive is never
@@ -38,8 +33,8 @@ std::shared_ptr<Drive> MakeDrive(const DriveCandidate& drive, std::unique_ptr<De
       return std::make_shared<LinuxCdDrive>(std::move(file), CdDriveName(drive.unit, drive.device),
                                             drive.model);
     case HostDriveType::kScsiGeneric:
-      return std::make_shared<ScsiGenericDrive>(std::move(file), drive.scsiHost,
-                                                drive.scsiTarget, drive.device);
+      return std::make_shared<ScsiGenericDrive>(std::move(file), drive.scsiHost, drive.scsiTarget,
+                                                drive.device);
   }
   return nullptr;
 }
@@ -60,7 +55,10 @@ AttachResult MachineDrives::Attach(UnitTable& units, const DriveCandidate& drive
   if (!opened.file) return {std::nullopt, opened.error};
   const std::optional<uint16_t> unit =
       units.Attach(drive.unit, drive.unit, MakeDrive(drive, std::move(opened.file)));
-  if (!unit) return {std::nullopt, "unit " + std::to_string(drive.unit) + " of " + drive.path + " is taken"};
+  if (!unit) {
+    return {std::nullopt, "cannot attach " + drive.path + ": its unit " +
+                              std::to_string(drive.unit) + " is in use"};
+  }
   return {unit, ""};
 }
 
@@ -68,7 +66,8 @@ MachineDrives::Attached MachineDrives::AttachAll(UnitTable& units, bool allowWri
   const DriveDiscovery found = Discover();
   Attached attached;
   for (const SkippedDrive& skipped : found.skipped) {
-    attached.notes.push_back("skipped " + paths_.dev + "/" + skipped.device + ": " + skipped.reason);
+    attached.notes.push_back("skipped " + paths_.dev + "/" + skipped.device + ": " +
+                             skipped.reason);
   }
   for (const DriveCandidate& drive : found.drives) {
     const AttachResult result = Attach(units, drive, allowWrites);
@@ -95,14 +94,14 @@ std::optional<MachineDrives::Lookup> MachineDrives::FindDevice(const std::string
     if (skipped.device == device) return Lookup{std::nullopt, "'" + path + "': " + skipped.reason};
   }
   for (const DriveCandidate& drive : found.drives) {
-    const std::string partition = paths_.sys + "/block/" + drive.device + "/" + device + "/partition";
+    const std::string partition =
+        paths_.sys + "/block/" + drive.device + "/" + device + "/partition";
     if (drive.type == HostDriveType::kDisk && system_.ReadTextFile(partition)) {
-      return Lookup{std::nullopt, "'" + path + "' is a partition: name the whole drive (" +
-                                      drive.path + ")"};
+      return Lookup{std::nullopt,
+                    "'" + path + "' is a partition: name the whole drive (" + drive.path + ")"};
     }
   }
-  return Lookup{std::nullopt, "'" + path + "' is not a drive Tessaport can read (" +
-                                  BaseName(*resolved) + ")"};
+  return Lookup{std::nullopt, "'" + path + "' is not a drive Tessaport can read"};
 }
 
 }  // namespace tessaport

@@ -43,8 +43,8 @@ ScsiCapacity ParseReadCapacity(const uint8_t (&answer)[kReadCapacityLength]) {
 std::string InquiryName(const uint8_t* answer, size_t length) {
   if (length <= kInquiryIdentification) return "?";
   const size_t end = std::min(length, kInquiryLength);
-  const std::string_view identification(reinterpret_cast<const char*>(answer) + kInquiryIdentification,
-                                        end - kInquiryIdentification);
+  const std::string_view identification(
+      reinterpret_cast<const char*>(answer) + kInquiryIdentification, end - kInquiryIdentification);
   return InquiryText(identification);
 }
 

@@ -55,8 +55,7 @@ DriveInfo ScsiGenericDrive::Probe() const {
   uint8_t capacity[kReadCapacityLength] = {};
   // The first answer may only report that the medium changed.
   (void)Send(ReadCapacityCommand(), Direction::kFromDevice, capacity, sizeof capacity);
-  if (Send(ReadCapacityCommand(), Direction::kFromDevice, capacity, sizeof capacity) !=
-      kStatusOk) {
+  if (Send(ReadCapacityCommand(), Direction::kFromDevice, capacity, sizeof capacity) != kStatusOk) {
     return {};
   }
   const ScsiCapacity size = ParseReadCapacity(capacity);
@@ -78,8 +77,8 @@ DriveInfo ScsiGenericDrive::Probe() const {
   // A block length that does not fit 16 bits is no sector size the device layer can serve.
   if (size.blockLength > 0xFFFF) info.bytesPerSector = 0;
   info.readOnly = !file_->ReadOnlyReason().empty();
-  info.host = HostDrive{file_->Path(), text, size.blocks * size.blockLength,
-                        file_->ReadOnlyReason()};
+  info.host =
+      HostDrive{file_->Path(), text, size.blocks * size.blockLength, file_->ReadOnlyReason()};
   return info;
 }
 
@@ -100,9 +99,9 @@ Status ScsiGenericDrive::Transfer(bool write, uint32_t sector, uint32_t count, u
   while (count > 0) {
     const uint32_t blocks = std::min(count, perCommand);
     const uint32_t length = blocks * blockLength_;
-    const Status status = Send(TransferCommand(write, sector, static_cast<uint16_t>(blocks)),
-                               write ? Direction::kToDevice : Direction::kFromDevice, buffer,
-                               length);
+    const Status status =
+        Send(TransferCommand(write, sector, static_cast<uint16_t>(blocks)),
+             write ? Direction::kToDevice : Direction::kFromDevice, buffer, length);
     if (status != kStatusOk) return status;
     sector += blocks;
     count -= blocks;
