@@ -26,6 +26,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddCatCommand(app, context);
   AddNewImageCommand(app, context);
   AddFormatCommand(app, context);
+  AddCheckCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -41,8 +41,10 @@ struct CliContext {
 // read-only.
 AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
                                  bool allowDeviceWrites = false);
-// Attaches the IMAGE arguments, the drives first (they take their units before any image),
-// then the images in order; reports the first that fails and answers false.
-bool AttachImages(CliContext& context, const std::vector<std::string>& paths);
+// Attaches the IMAGE arguments, the drives first (read-only: they take their units before
+// any image), then the images in order (read-only when asked); reports the first that
+// fails and answers false.
+bool AttachImages(CliContext& context, const std::vector<std::string>& paths,
+                  bool readOnly = false);
 
 }  // namespace tessaport

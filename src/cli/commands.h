@@ -14,5 +14,6 @@ void AddLsCommand(CLI::App& app, CliContext& context);
 void AddCatCommand(CLI::App& app, CliContext& context);
 void AddNewImageCommand(CLI::App& app, CliContext& context);
 void AddFormatCommand(CLI::App& app, CliContext& context);
+void AddCheckCommand(CLI::App& app, CliContext& context);
 
 }  // namespace tessaport

@@ -7,14 +7,14 @@
 
 namespace tessaport {
 
-bool MountImageVolume(CliContext& context, const std::string& image, int index,
-                      MountedVolume& volume) {
-  if (!AttachImages(context, {image})) return false;
-  if (volume.ScanVolumes() == 0) {
+bool SelectImageVolume(CliContext& context, const std::string& image, int index,
+                       VolumeDevice& device, bool readOnly) {
+  if (!AttachImages(context, {image}, readOnly)) return false;
+  if (device.ScanVolumes() == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return false;
   }
-  const int count = volume.VolumeCount();
+  const int count = device.VolumeCount();
   if (count == 0) {
     context.Fail(fmt::format("'{}' holds no Macintosh HFS volume", image));
     return false;
@@ -23,10 +23,16 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
     context.Fail(fmt::format("'{}' has no volume {} (it has {})", image, index, count));
     return false;
   }
-  if (volume.SelectVolume(static_cast<int16_t>(index)) == kKindNone) {
+  if (device.SelectVolume(static_cast<int16_t>(index)) == kKindNone) {
     context.Fail(fmt::format("cannot reach volume {} of '{}'", index, image));
     return false;
   }
+  return true;
+}
+
+bool MountImageVolume(CliContext& context, const std::string& image, int index,
+                      MountedVolume& volume) {
+  if (!SelectImageVolume(context, image, index, volume)) return false;
   switch (volume.MountVolume()) {
     case kMountOk:
       return true;

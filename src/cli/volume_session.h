@@ -11,8 +11,12 @@
 
 namespace tessaport {
 
-// Attaches the image, scans it and mounts entry `index` of the Volume list on `volume`.
-// Reports the failure and answers false when that cannot be done.
+// Attaches the image (read-only when asked), scans it and selects entry `index` of the
+// Volume list on `device`. Reports the failure and answers false when that cannot be done.
+bool SelectImageVolume(CliContext& context, const std::string& image, int index,
+                       VolumeDevice& device, bool readOnly = false);
+
+// As SelectImageVolume, then mounts the volume on `volume`.
 bool MountImageVolume(CliContext& context, const std::string& image, int index,
                       MountedVolume& volume);
 

@@ -16,38 +16,7 @@
 namespace tessaport::testing {
 namespace {
 
-struct Found {
-  uint8_t* node = nullptr;
-  size_t index = 0;
-};
-
-// The catalog leaf record keyed (parent, name), found by walking the leaves.
-Found FindLeafRecord(HfsImageEditor& editor, uint32_t parentId, const std::string& name) {
-  uint32_t node = GetU32(editor.TreeNode(btree::kCatalogTree, 0) + btree::kFNode);
-  while (node != 0) {
-    uint8_t* bytes = editor.TreeNode(btree::kCatalogTree, node);
-    const NodeView view(bytes);
-    for (size_t i = 0; i < view.NumRecords(); ++i) {
-      const CatalogKeyView key(view.Record(i), view.RecordLength(i));
-      if (key.ParentId() == parentId && key.Name() == name) return {bytes, i};
-    }
-    node = view.FLink();
-  }
-  ADD_FAILURE() << "no record " << name;
-  return {};
-}
-
-uint8_t* RecordBytes(const Found& found) {
-  return found.node + GetU16(found.node + btree::RecordOffsetEntry(found.index));
-}
-
-// The data part of a leaf record, after its padded key.
-uint8_t* DataBytes(const Found& found) {
-  uint8_t* record = RecordBytes(found);
-  return record + PaddedKeyLength(record[0]);
-}
-
-uint32_t FolderIdIn(const Found& found) { return GetU32(DataBytes(found) + catalog::kFolderId); }
+using Found = HfsImageEditor::LeafRecord;
 
 uint8_t* CatalogRoot(HfsImageEditor& editor) {
   return editor.TreeNode(btree::kCatalogTree,
@@ -103,8 +72,8 @@ void ListingEnds(MountedVolume& volume) {
 
 // Links the second leaf of the Many folder to itself.
 void LinkManyLeafToItself(HfsImageEditor& e) {
-  const uint32_t many = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Many"));
-  const Found thread = FindLeafRecord(e, many, "");
+  const uint32_t many = e.FolderId(kRootFolderId, "Many");
+  const Found thread = e.FindCatalogRecord(many, "");
   const uint32_t self = GetU32(NodeView(thread.node).Bytes() + btree::kFLink);
   uint8_t* next = e.TreeNode(btree::kCatalogTree, self);
   PutU32(next + btree::kFLink, self);
@@ -134,21 +103,21 @@ const DamageCase kCases[] = {
      [](HfsImageEditor& e) { CatalogRoot(e)[btree::kType] = btree::kMapNode; }, SearchesFail},
     {"leaf free space inside the offset table",
      [](HfsImageEditor& e) {
-       const Found f = FindLeafRecord(e, kRootFolderId, "hello");
+       const Found f = e.FindCatalogRecord(kRootFolderId, "hello");
        const uint16_t count = GetU16(f.node + btree::kNRecs);
        PutU16(f.node + btree::RecordOffsetEntry(count), 510);
      },
      HelloFails},
     {"leaf key with a 200-character name",
-     [](HfsImageEditor& e) { RecordBytes(FindLeafRecord(e, kRootFolderId, "hello"))[6] = 200; },
+     [](HfsImageEditor& e) { e.FindCatalogRecord(kRootFolderId, "hello").Bytes()[6] = 200; },
      HelloFails},
     {"leaf key longer than its record",
-     [](HfsImageEditor& e) { RecordBytes(FindLeafRecord(e, kRootFolderId, "hello"))[0] = 250; },
+     [](HfsImageEditor& e) { e.FindCatalogRecord(kRootFolderId, "hello").Bytes()[0] = 250; },
      HelloFails},
     {"folder thread with a 50-character name",
      [](HfsImageEditor& e) {
-       const uint32_t docs = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Docs"));
-       DataBytes(FindLeafRecord(e, docs, ""))[catalog::kThreadName] = 50;
+       const uint32_t docs = e.FolderId(kRootFolderId, "Docs");
+       e.FindCatalogRecord(docs, "").Data()[catalog::kThreadName] = 50;
      },
      [](MountedVolume& volume) {
        volume.SetCurrentFolder("Docs");
@@ -166,8 +135,8 @@ const DamageCase kCases[] = {
      ListingEnds},
     {"leaf chain looping back",
      [](HfsImageEditor& e) {
-       const uint32_t many = FolderIdIn(FindLeafRecord(e, kRootFolderId, "Many"));
-       const Found thread = FindLeafRecord(e, many, "");
+       const uint32_t many = e.FolderId(kRootFolderId, "Many");
+       const Found thread = e.FindCatalogRecord(many, "");
        uint32_t first = GetU32(thread.node + btree::kFLink);
        uint32_t node = first;
        for (int i = 0; i < 5; ++i) node = GetU32(e.TreeNode(btree::kCatalogTree, node) + btree::kFLink);
@@ -228,7 +197,7 @@ TEST(DamagedFork, AnUnmappedBlockEndsTheReadWithoutOverrun) {
   const std::string path = CopyOfVolume(dir, RichVolumePath());
   {
     HfsImageEditor editor(path);
-    uint8_t* data = DataBytes(FindLeafRecord(editor, kRootFolderId, "Both Forks"));
+    uint8_t* data = editor.FindCatalogRecord(kRootFolderId, "Both Forks").Data();
     // 5000 bytes of data fork: keep one block of its first extent, drop the rest.
     PutU16(data + catalog::kDataExtents + 2, 1);
     std::fill_n(data + catalog::kDataExtents + 4, 8, 0);

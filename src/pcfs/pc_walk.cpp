@@ -1,0 +1,104 @@
+#include "pcfs/pc_walk.h"
+
+#include <algorithm>
+
+#include "pcfs/pc_file_system.h"
+#include "pcfs/pc_name.h"
+
+namespace tessaport {
+
+namespace {
+
+std::string JoinPath(std::string path, std::span<const WalkItem> folders) {
+  for (const WalkItem& folder : folders) path = JoinPcPath(path, folder.name);
+  return path;
+}
+
+std::string JoinRowNames(std::span<const ListRow> rows, size_t count) {
+  std::string path;
+  for (size_t i = 0; i < count; ++i) path = JoinPcPath(path, rows[i].name);
+  return path;
+}
+
+// A selected folder or file as the walk takes it: a link to a folder is never entered.
+WalkItem SelectedItem(const std::string& base, RowKind kind, const std::string& name) {
+  PcItemInfo info;
+  if (GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk && info.link &&
+      info.kind == PcItemKind::kFolder) {
+    return {WalkItemKind::kFolderLink, name, 0, {}};
+  }
+  return {kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, 0, {}};
+}
+
+}  // namespace
+
+PcWalk::PcWalk(const ListModel& pcList, WalkOrder order) : PcWalk(ReadSelection(pcList), order) {}
+
+PcWalk::PcWalk(Selection selection, WalkOrder order)
+    : base_(std::move(selection.base)),
+      chosenRow_(selection.chosenRow),
+      lister_(base_),
+      walk_(lister_, order, std::move(selection.folders), std::move(selection.files)) {}
+
+void PcWalk::Selection::Add(WalkItem item) {
+  (item.kind == WalkItemKind::kFolder ? folders : files).push_back(std::move(item));
+}
+
+PcWalk::Selection PcWalk::ReadSelection(const ListModel& pcList) {
+  const std::span<const ListRow> rows = pcList.Rows();
+  const size_t pathRows = pcList.FirstContentRow();
+  Selection selection;
+  selection.base = JoinRowNames(rows, pathRows);
+  selection.chosenRow = pathRows;
+  for (const size_t index : pcList.SelectedIndices()) {
+    const ListRow& row = rows[index];
+    if (index < pathRows) {
+      // A selected path row: that one folder, from its parent; the root row is the root.
+      Selection one;
+      one.chosenRow = index;
+      one.base = JoinRowNames(rows, std::max<size_t>(index, 1));
+      one.Add(index == 0 ? WalkItem{WalkItemKind::kFolder, "", 0, {}}
+                         : SelectedItem(one.base, RowKind::kFolder, row.name));
+      return one;
+    }
+    if ((row.kind == RowKind::kFolder || row.kind == RowKind::kFile) && !row.name.empty() &&
+        row.name != "." && row.name != "..") {
+      selection.Add(SelectedItem(selection.base, row.kind, row.name));
+    }
+  }
+  SortWalkItems(selection.folders, ComparePcNames);
+  SortWalkItems(selection.files, ComparePcNames);
+  return selection;
+}
+
+FolderListing PcWalk::Lister::ListFolder(std::span<const WalkItem> path) {
+  // The root row's folder (an empty name) is the root the user chose; any other folder is
+  // entered only when it is no link.
+  const bool isRoot = path.back().name.empty();
+  const PcFolderListing found =
+      ListPcFolder(JoinPath(base_, path), isRoot ? PcLinks::kFollow : PcLinks::kNoFollow);
+  FolderListing listing;
+  listing.identity = {found.folder.device, found.folder.inode};
+  if (found.status != PcStatus::kOk) listing.error = PcStatusText(found.status);
+  for (const PcDirEntry& entry : found.entries) {
+    if (IsHiddenPcName(entry.name)) continue;
+    const bool folder = entry.info.kind == PcItemKind::kFolder;
+    if (folder && !entry.info.link) {
+      listing.folders.push_back({WalkItemKind::kFolder, entry.name, 0, {}});
+    } else {
+      listing.files.push_back(
+          {folder ? WalkItemKind::kFolderLink : WalkItemKind::kFile, entry.name, 0, {}});
+    }
+  }
+  SortWalkItems(listing.folders, ComparePcNames);
+  SortWalkItems(listing.files, ComparePcNames);
+  return listing;
+}
+
+std::string PcWalk::FolderPath() const { return JoinPath(base_, walk_.Path()); }
+
+std::string PcWalk::ItemPath(const WalkItem& item) const {
+  return JoinPcPath(FolderPath(), item.name);
+}
+
+}  // namespace tessaport

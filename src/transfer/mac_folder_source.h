@@ -1,0 +1,36 @@
+// What the Macintosh selection walk needs of a mounted volume: the children of a folder,
+// by catalog ID. The volume engine provides it; tests provide trees in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessaport {
+
+enum class [[nodiscard]] MacListStatus : int16_t {
+  kOk = 0,
+  kDamaged = -1,   // the catalog could not be read to the folder's end
+  kNotFound = -2,  // no folder of that ID
+};
+
+const char* MacListStatusText(MacListStatus status);
+
+enum class MacEntryKind : uint8_t { kFolder = 1, kFile = 2 };
+
+struct MacFolderEntry {
+  MacEntryKind kind = MacEntryKind::kFile;
+  std::string name;  // Mac Roman, at most 31 bytes
+  uint32_t id = 0;   // folder ID or file ID
+  uint16_t finderFlags = 0;
+};
+
+class MacFolderSource {
+ public:
+  virtual ~MacFolderSource() = default;
+  // Replaces `entries` with the folder's folders and files in catalog order (thread records
+  // left out). On kDamaged, `entries` holds those read before the damage.
+  virtual MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) = 0;
+};
+
+}  // namespace tessaport

@@ -1,0 +1,73 @@
+#include "transfer/mac_selection_walk.h"
+
+#include "hfs/mac_name_order.h"
+
+namespace tessaport {
+
+namespace {
+
+// Files with both of these Finder flags are left out of the folders walked.
+constexpr uint16_t kUnwalkedFlags = 0xC000;
+
+std::vector<WalkItem> SelectedRows(const ListModel& macList, RowKind kind) {
+  std::vector<WalkItem> items;
+  const std::span<const ListRow> rows = macList.Rows();
+  for (size_t i = macList.FirstContentRow(); i < rows.size(); ++i) {
+    if (rows[i].selected && rows[i].kind == kind) {
+      items.push_back({kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile,
+                       rows[i].name, rows[i].id, {}});
+    }
+  }
+  return items;
+}
+
+// The catalog's name order, made total by the bytes: a damaged catalog may hold two
+// names that it calls equal.
+int32_t CompareCatalogNames(std::string_view a, std::string_view b) {
+  const int32_t order = CompareMacNames(a, b);
+  return order != 0 ? order : CompareNames(a, b);
+}
+
+}  // namespace
+
+const char* MacListStatusText(MacListStatus status) {
+  switch (status) {
+    case MacListStatus::kOk: return "done";
+    case MacListStatus::kDamaged: return "the catalog is damaged";
+    case MacListStatus::kNotFound: return "the folder is not in the catalog";
+  }
+  return "unknown error";
+}
+
+MacSelectionWalk::MacSelectionWalk(MacFolderSource& source, const ListModel& macList,
+                                   uint32_t listFolderId, WalkOrder order)
+    : listFolderId_(listFolderId),
+      lister_(source),
+      walk_(lister_, order, SelectedRows(macList, RowKind::kFolder),
+            SelectedRows(macList, RowKind::kFile)) {}
+
+uint32_t MacSelectionWalk::CurrentFolderId() const {
+  const std::span<const WalkItem> path = walk_.Path();
+  return path.empty() ? listFolderId_ : path.back().id;
+}
+
+FolderListing MacSelectionWalk::Lister::ListFolder(std::span<const WalkItem> path) {
+  const uint32_t folderId = path.back().id;
+  FolderListing listing;
+  listing.identity = {0, folderId};
+  entries_.clear();
+  const MacListStatus status = source_.ListFolder(folderId, entries_);
+  if (status != MacListStatus::kOk) listing.error = MacListStatusText(status);
+  for (const MacFolderEntry& entry : entries_) {
+    if (entry.kind == MacEntryKind::kFolder) {
+      listing.folders.push_back({WalkItemKind::kFolder, entry.name, entry.id, {}});
+    } else if ((entry.finderFlags & kUnwalkedFlags) != kUnwalkedFlags) {
+      listing.files.push_back({WalkItemKind::kFile, entry.name, entry.id, {}});
+    }
+  }
+  SortWalkItems(listing.folders, CompareCatalogNames);
+  SortWalkItems(listing.files, CompareCatalogNames);
+  return listing;
+}
+
+}  // namespace tessaport

@@ -1,0 +1,33 @@
+// Where the settings live between runs: named 32-bit values in one group ("2.0") of the
+// program's settings. The GUI keeps them through QSettings (organization "Ovelmarch",
+// application "Tessaport"), tessaport-cli in the same INI file, tests in memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tessaport {
+
+enum class [[nodiscard]] SettingsStatus : int16_t {
+  kOk = 0,
+  kFailed = -1,  // nothing could be stored
+};
+
+struct SettingsValue {
+  std::string_view name;
+  uint32_t value;
+};
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The value stored under `name`; nothing when the store, or that value in it, is missing
+  // or cannot be read as a 32-bit number.
+  virtual std::optional<uint32_t> ReadValue(std::string_view name) const = 0;
+  // Stores the values together, keeping every other value of the store.
+  virtual SettingsStatus WriteValues(std::span<const SettingsValue> values) = 0;
+};
+
+}  // namespace tessaport
