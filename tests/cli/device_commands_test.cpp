@@ -68,8 +68,8 @@ std::vector<std::vector<std::string>> Rows(const std::string& text) {
 }
 
 // Everything the read commands show of `image` is shown the same of `device`, which holds
-// the same bytes: the Volume list (but for unit and kind), each volume's information and
-// listing, and every file.
+// the same bytes: the Volume list (but for unit and kind), each volume's information,
+// check and listing, and every file.
 void ExpectSameThroughDevice(FakeMachine& machine, const std::string& image,
                              const std::string& device, const std::vector<CardFile>& files) {
   const CliRun imageScan = RunCliWith({"scan", image}, machine);
@@ -88,6 +88,7 @@ void ExpectSameThroughDevice(FakeMachine& machine, const std::string& image,
     const std::string index = std::to_string(volume);
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"info", "--volume", index},
+          std::vector<std::string>{"check", "--volume", index},
           std::vector<std::string>{"ls", "-l", "-a", "-R", "--volume", index}}) {
       std::vector<std::string> onImage = command;
       std::vector<std::string> onDevice = command;
@@ -183,6 +184,8 @@ TEST(DeviceCommands, FormatWritesADriveOnlyWithConsentAndNeverOneInUse) {
     if (c.error.empty()) {
       EXPECT_EQ(run.exitCode, 0) << run.err;
       EXPECT_EQ(RunCliWith({"scan", device}, machine).out, "0\t129\t255\t64\tFresh <VOLUME>\n");
+      const CliRun check = RunCliWith({"check", device}, machine);
+      EXPECT_EQ(check.exitCode, 0) << check.out;
       TempDir copy;
       WriteFileBytes(copy.File("after.img"), machine.Medium(c.device));
       std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(copy.File("after.img"), 1);
