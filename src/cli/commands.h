@@ -8,6 +8,7 @@
 namespace tessaport {
 
 void AddScanCommand(CLI::App& app, CliContext& context);
+void AddDevicesCommand(CLI::App& app, CliContext& context);
 void AddInfoCommand(CLI::App& app, CliContext& context);
 void AddLsCommand(CLI::App& app, CliContext& context);
 void AddCatCommand(CLI::App& app, CliContext& context);
