@@ -59,6 +59,32 @@ TEST(ClientWindowTest, OpensAVolumeAndWalksItsFolders) {
   EXPECT_TRUE(f.shell.Messages().empty());
 }
 
+TEST(ClientWindowTest, MacFoldersOfAnyDepth) {
+  ClientFixture f;
+  const std::string image = f.dir.File("deep.img");
+  constexpr int kLevels = 22;  // more than the 20 path rows of old
+  {
+    std::optional<HfsutilsImage> built = HfsutilsImage::Format(image, 800, "Deep");
+    ASSERT_TRUE(built);
+    std::string path;
+    for (int i = 0; i < kLevels; ++i) {
+      path += (i > 0 ? ":" : "") + std::string("level ") + std::to_string(i);
+      ASSERT_TRUE(built->MakeFolder(path)) << path;
+    }
+    ASSERT_TRUE(built->PutData(path + ":bottom", PatternBytes(5, 1)));
+  }
+  ASSERT_TRUE(f.Start({image}));
+  f.client.DoubleClickMac(0);
+  for (int i = 0; i < kLevels; ++i) f.client.DoubleClickMac(f.client.MacList().FirstContentRow());
+  EXPECT_EQ(f.client.MacDepth(), kLevels + 1u);
+  EXPECT_EQ(f.Texts(ListSide::kMac).back(), "bottom");
+  EXPECT_EQ(f.Texts(ListSide::kMac)[kLevels], "level 21");
+  f.client.DoubleClickMac(5);  // the path row of "level 4"
+  EXPECT_EQ(f.client.MacDepth(), 6u);
+  EXPECT_EQ(f.Texts(ListSide::kMac).back(), "level 5");
+  EXPECT_TRUE(f.shell.Messages().empty());
+}
+
 TEST(ClientWindowTest, StatusLineGivesTheVolumesFreeSpaceGrouped) {
   ClientFixture f;
   const std::string image = CopyOfVolume(f.dir, UiVolumePath());

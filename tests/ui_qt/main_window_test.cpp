@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <QProgressDialog>
 
 #include "fixtures/pc_tree.h"
 #include "fixtures/sample_volumes.h"
@@ -223,6 +225,62 @@ TEST_F(MainWindowTest, CopyButtonsAndDropsReachTheEngine) {
   QApplication::sendEvent(Mac()->viewport(), &drop);
   EXPECT_EQ(engine.toMac, (Texts{"keep.txt", "inside"}));
   EXPECT_EQ(PcContents(), (Texts{"Folder", "inside"}));
+}
+
+// A copy that runs until Cancel is pressed, reporting progress as it goes.
+class EndlessCopyEngine : public CopyEngine {
+ public:
+  void CopyToMacintosh(CopyJob&) override {}
+  void CopyToPc(CopyJob& job) override {
+    job.shell.OpenProgress("Copying Macintosh Files...");
+    job.shell.SetProgressItem("Translating Macintosh file 'Apple' to the PC...");
+    job.shell.SetProgressRange(1000000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (uint64_t piece = 1; std::chrono::steady_clock::now() < deadline; ++piece) {
+      if (job.shell.CancelRequested()) {
+        cancelledAt = piece;
+        break;
+      }
+      job.shell.SetProgressPosition(piece % 1000000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    job.shell.CloseProgress();
+  }
+  uint64_t cancelledAt = 0;
+};
+
+TEST_F(MainWindowTest, TheWindowPaintsDuringACopyAndCancelStopsIt) {
+  EndlessCopyEngine engine;
+  Start();
+  window->Client().SetCopyEngine(&engine);
+  DoubleClick(Mac(), "UI Test <VOLUME>");
+  Click(Mac(), "Apple");
+  // While the copy runs, the UI thread keeps serving events: the window repaints, a click
+  // on the window itself is held back, and Cancel in the progress dialog reaches the copy.
+  const std::vector<size_t> selected = Mac()->SelectedRows();
+  int paintsWhileBusy = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QProgressDialog* progress = window->Shell().Progress();
+    if (progress == nullptr || !window->Busy()) return;
+    window->View()->update();
+    QApplication::processEvents();
+    ++paintsWhileBusy;
+    if (paintsWhileBusy == 5) {
+      Click(Mac(), "zeta");
+      progress->findChild<QPushButton*>()->click();  // its Cancel button
+    }
+  });
+  watcher.start(20);
+  const auto started = std::chrono::steady_clock::now();
+  QTest::mouseClick(window->View()->CopyToPcButton(), Qt::LeftButton);
+  watcher.stop();
+  EXPECT_GE(paintsWhileBusy, 5);
+  EXPECT_EQ(Mac()->SelectedRows(), selected);
+  EXPECT_GT(engine.cancelledAt, 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_FALSE(window->Busy());
+  EXPECT_EQ(window->Shell().Progress(), nullptr);
 }
 
 TEST_F(MainWindowTest, DeletesAPcFileAfterConfirmation) {

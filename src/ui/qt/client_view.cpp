@@ -85,8 +85,7 @@ ClientView::ClientView(ClientWindow& client, Runner run, QWidget* parent)
 }
 
 void ClientView::Run(const std::function<void()>& action) {
-  run_(action);
-  Refresh();
+  if (run_(action)) Refresh();
 }
 
 void ClientView::SelectionEdited(ListSide side) {

@@ -18,7 +18,8 @@ class ClientView : public QWidget {
   Q_OBJECT
 
  public:
-  using Runner = std::function<void(std::function<void()>)>;
+  // Runs an action and answers true, or answers false when another is still running.
+  using Runner = std::function<bool(std::function<void()>)>;
 
   ClientView(ClientWindow& client, Runner run, QWidget* parent);
 

@@ -72,7 +72,7 @@ MainWindow::MainWindow(QtSettingsStore& settings, MacVolumeSession& session)
   setWindowIcon(ProgramIcon("tessaport"));
   setObjectName("mainWindow");
   client_.SetNumberGrouping(LocaleGrouping());
-  view_ = new ClientView(client_, [this](std::function<void()> work) { RunBusy(work); }, this);
+  view_ = new ClientView(client_, [this](std::function<void()> work) { return RunBusy(work); }, this);
   setCentralWidget(view_);
   BuildToolBar();
   connect(view_, &ClientView::StateChanged, this, &MainWindow::UpdateCommandState);
@@ -171,13 +171,13 @@ bool MainWindow::Start(const std::vector<std::string>& images, const std::string
 }
 
 void MainWindow::RunCommandId(CommandId id) {
-  if (busy_) return;
-  RunBusy([this, id] { static_cast<void>(RunCommand(id, client_, shell_, *this)); });
-  view_->Refresh();
+  if (RunBusy([this, id] { static_cast<void>(RunCommand(id, client_, shell_, *this)); })) {
+    view_->Refresh();
+  }
 }
 
-void MainWindow::RunBusy(const std::function<void()>& work) {
-  if (busy_) return;
+bool MainWindow::RunBusy(const std::function<void()>& work) {
+  if (busy_) return false;
   busy_ = true;
   QEventLoop loop;
   std::thread worker([&] {
@@ -188,6 +188,7 @@ void MainWindow::RunBusy(const std::function<void()>& work) {
   worker.join();
   busy_ = false;
   if (closeRequested_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  return true;
 }
 
 void MainWindow::AttachImagesCommand() {
@@ -198,8 +199,7 @@ void MainWindow::AttachImagesCommand() {
   if (paths.isEmpty()) return;
   std::vector<std::string> images;
   for (const QString& path : paths) images.push_back(path.toStdString());
-  RunBusy([this, images] { client_.AttachImages(images); });
-  view_->Refresh();
+  if (RunBusy([this, images] { client_.AttachImages(images); })) view_->Refresh();
 }
 
 void MainWindow::NewImageCommand() {
@@ -221,7 +221,7 @@ void MainWindow::NewImageCommand() {
     }
     client_.AttachImages({image});
   });
-  view_->Refresh();
+  view_->Refresh();  // nothing else runs while the dialogs above are up
 }
 
 std::optional<std::string> MainWindow::AskNewFolderName(const NewFolderRequest& request) {

@@ -34,8 +34,9 @@ class MainWindow : public QMainWindow, public UiDialogs {
   void RunCommandId(CommandId id);
   void AttachImagesCommand();
   void NewImageCommand();
-  // Runs `work` on a worker thread; returns when it has ended.
-  void RunBusy(const std::function<void()>& work);
+  // Runs `work` on a worker thread and returns when it has ended; false (nothing run) while
+  // another operation runs.
+  bool RunBusy(const std::function<void()>& work);
   bool Busy() const { return busy_; }
 
   ClientWindow& Client() { return client_; }
