@@ -321,10 +321,33 @@ bool ClientWindow::Delete() {
   return true;
 }
 
-MessageAnswer ClientWindow::ConfirmDelete(bool folder, const std::string& name) {
-  if (!preferences_.confirmDeletes) return MessageAnswer::kYes;
-  return shell_.ShowMessage(
-      ui_text::Question(folder ? ui_text::kConfirmDeleteFolder : ui_text::kConfirmDeleteFile, name));
+void ClientWindow::DeleteWalkedItems(const DeleteSide& side) {
+  MessageAnswer answer = MessageAnswer::kYes;
+  while (answer != MessageAnswer::kCancel) {
+    const std::optional<WalkItem> item = side.next();
+    if (!item) break;
+    const std::string shownName = side.shownName(item->name);
+    switch (item->kind) {
+      case WalkItemKind::kEndOfFolder:
+        continue;
+      case WalkItemKind::kUnreadableFolder:
+        shell_.ShowMessage(ui_text::Status("Unable to read the folder " + shownName + ": " + item->error + "."));
+        continue;
+      case WalkItemKind::kFolder:
+      case WalkItemKind::kFile:
+      case WalkItemKind::kFolderLink:  // a link is deleted as a file: what it points to stays
+        break;
+    }
+    const bool folder = item->kind == WalkItemKind::kFolder;
+    if (preferences_.confirmDeletes) {
+      answer = shell_.ShowMessage(ui_text::Question(
+          folder ? ui_text::kConfirmDeleteFolder : ui_text::kConfirmDeleteFile, shownName));
+    }
+    if (answer != MessageAnswer::kYes) continue;
+    if (!(folder ? side.removeFolder(*item) : side.removeFile(*item))) {
+      shell_.ShowMessage(ui_text::Status(folder ? ui_text::kFolderNotDeleted : ui_text::kFileNotDeleted));
+    }
+  }
 }
 
 void ClientWindow::DeletePcSelection() {
@@ -335,34 +358,14 @@ void ClientWindow::DeletePcSelection() {
     return;
   }
   PcWalk walk(pcList_, WalkOrder::kDelete);
-  const size_t chosenRow = walk.ChosenRow();
-  MessageAnswer answer = MessageAnswer::kYes;
-  while (answer != MessageAnswer::kCancel) {
-    const std::optional<WalkItem> item = walk.Next();
-    if (!item) break;
-    switch (item->kind) {
-      case WalkItemKind::kEndOfFolder:
-        break;
-      case WalkItemKind::kUnreadableFolder:
-        shell_.ShowMessage(ui_text::Status("Unable to read the folder " + item->name + ": " + item->error + "."));
-        break;
-      case WalkItemKind::kFolder:
-        answer = ConfirmDelete(true, item->name);
-        if (answer == MessageAnswer::kYes && RemovePcFolder(walk.ItemPath(*item)) != PcStatus::kOk) {
-          shell_.ShowMessage(ui_text::Status(ui_text::kFolderNotDeleted));
-        }
-        break;
-      case WalkItemKind::kFile:
-      case WalkItemKind::kFolderLink:
-        answer = ConfirmDelete(false, item->name);
-        if (answer == MessageAnswer::kYes && DeletePcFile(walk.ItemPath(*item)) != PcStatus::kOk) {
-          shell_.ShowMessage(ui_text::Status(ui_text::kFileNotDeleted));
-        }
-        break;
-    }
-  }
+  DeleteWalkedItems({
+      [&walk] { return walk.Next(); },
+      [](const std::string& name) { return name; },
+      [&walk](const WalkItem& item) { return RemovePcFolder(walk.ItemPath(item)) == PcStatus::kOk; },
+      [&walk](const WalkItem& item) { return DeletePcFile(walk.ItemPath(item)) == PcStatus::kOk; },
+  });
   // A deleted path row's folder is gone: the list shows its parent.
-  pcPath_.resize(std::min(chosenRow, pcPath_.size()));
+  pcPath_.resize(std::min(walk.ChosenRow(), pcPath_.size()));
   FillPcList();
 }
 
@@ -373,34 +376,16 @@ void ClientWindow::DeleteMacSelection() {
     return;
   }
   MacSelectionWalk walk(mac_, macList_, mac_.CurrentFolder(), WalkOrder::kDelete);
-  MessageAnswer answer = MessageAnswer::kYes;
-  while (answer != MessageAnswer::kCancel) {
-    const std::optional<WalkItem> item = walk.Next();
-    if (!item) break;
-    const std::string shownName = MacRomanToUtf8(item->name);
-    switch (item->kind) {
-      case WalkItemKind::kEndOfFolder:
-      case WalkItemKind::kFolderLink:
-        break;
-      case WalkItemKind::kUnreadableFolder:
-        shell_.ShowMessage(ui_text::Status("Unable to read the folder " + shownName + ": " + item->error + "."));
-        break;
-      case WalkItemKind::kFolder:
-        answer = ConfirmDelete(true, shownName);
-        if (answer == MessageAnswer::kYes &&
-            writer->DeleteMacFolder(walk.CurrentFolderId(), item->name) != MacWriteStatus::kOk) {
-          shell_.ShowMessage(ui_text::Status(ui_text::kFolderNotDeleted));
-        }
-        break;
-      case WalkItemKind::kFile:
-        answer = ConfirmDelete(false, shownName);
-        if (answer == MessageAnswer::kYes &&
-            writer->DeleteMacFile(walk.CurrentFolderId(), item->name) != MacWriteStatus::kOk) {
-          shell_.ShowMessage(ui_text::Status(ui_text::kFileNotDeleted));
-        }
-        break;
-    }
-  }
+  DeleteWalkedItems({
+      [&walk] { return walk.Next(); },
+      [](const std::string& name) { return MacRomanToUtf8(name); },
+      [&](const WalkItem& item) {
+        return writer->DeleteMacFolder(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+      },
+      [&](const WalkItem& item) {
+        return writer->DeleteMacFile(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+      },
+  });
   FillMacList();
 }
 

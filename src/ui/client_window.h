@@ -15,6 +15,7 @@
 
 #include "pcfs/list_model.h"
 #include "pcfs/pc_roots.h"
+#include "pcfs/selection_walk.h"
 #include "transfer/preferences.h"
 #include "transfer/settings_store.h"
 #include "transfer/shell.h"
@@ -105,8 +106,17 @@ class ClientWindow {
   void LeaveVolume();
   void DeletePcSelection();
   void DeleteMacSelection();
-  // Asks before deleting `name` when ConfirmDeletes is on; otherwise answers Yes.
-  MessageAnswer ConfirmDelete(bool folder, const std::string& name);
+  // What a delete needs of one side: its walk, its names as shown, and its removals
+  // (true when the item is gone).
+  struct DeleteSide {
+    std::function<std::optional<WalkItem>()> next;
+    std::function<std::string(const std::string&)> shownName;
+    std::function<bool(const WalkItem&)> removeFolder;
+    std::function<bool(const WalkItem&)> removeFile;
+  };
+  // Deletes the walked items in delete order, asking first when ConfirmDeletes is on, until
+  // the walk ends or the user answers Cancel.
+  void DeleteWalkedItems(const DeleteSide& side);
   void MakeMacFolder(const std::string& name);
   void MakePcFolder(const std::string& name);
   bool RunCopy(bool toMacintosh);

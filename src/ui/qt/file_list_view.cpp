@@ -177,7 +177,7 @@ bool FileListView::Accepts(const QMimeData* mime) const {
   return mime->hasFormat(FileListModel::kMacItemsMime);
 }
 
-void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+void FileListView::AnswerDrag(QDragMoveEvent* event) {
   if (event->source() != this && Accepts(event->mimeData())) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -186,14 +186,8 @@ void FileListView::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
-void FileListView::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->source() != this && Accepts(event->mimeData())) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
+void FileListView::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(event); }
+void FileListView::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(event); }
 
 void FileListView::dropEvent(QDropEvent* event) {
   if (event->source() == this || !Accepts(event->mimeData())) {

@@ -83,6 +83,8 @@ class FileListView : public QListView {
 
  private:
   bool Accepts(const QMimeData* mime) const;
+  // Takes a drag of what this list accepts from elsewhere, as a copy.
+  void AnswerDrag(QDragMoveEvent* event);
 
   ListSide side_;
   FileListModel* model_;
