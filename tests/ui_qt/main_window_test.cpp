@@ -188,6 +188,39 @@ TEST_F(MainWindowTest, OpensAVolumeWalksItsFoldersAndSelectsOnBothSides) {
                               "Delete Files and Folders", "Help", "Exit", "copy to Mac"}));
 }
 
+TEST_F(MainWindowTest, HelpOpensAtItsContentsAndTheAboutBoxCloses) {
+  Start();
+  window->Action(CommandId::kHelp)->trigger();
+  auto* help = window->findChild<HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->Browser()->source(), QUrl("qrc:/help/index.html"));
+  EXPECT_TRUE(help->Browser()->toPlainText().contains("Contents"));
+
+  // Clicked, the picture closes the box with 100; Enter gives 1, Esc 2.
+  const struct {
+    std::function<void(QWidget*)> close;
+    int result;
+  } closings[] = {
+      {[](QWidget* about) { QTest::mouseClick(about, Qt::LeftButton); }, 100},
+      {[](QWidget* about) { QTest::keyClick(about, Qt::Key_Return); }, 1},
+      {[](QWidget* about) { QTest::keyClick(about, Qt::Key_Escape); }, 2},
+  };
+  for (const auto& closing : closings) {
+    int result = -1;
+    OnNextModal([&](QWidget* modal) {
+      auto* about = qobject_cast<AboutDialog*>(modal);
+      ASSERT_NE(about, nullptr);
+      EXPECT_TRUE(about->PictureLoaded());
+      EXPECT_EQ(about->size(), QSize(AboutDialog::kWidth, AboutDialog::kHeight));
+      QObject::connect(about, &QDialog::finished, [&result](int code) { result = code; });
+      closing.close(about);
+    });
+    window->Action(CommandId::kAbout)->trigger();
+    EXPECT_EQ(result, closing.result);
+  }
+}
+
 TEST_F(MainWindowTest, DisabledButtonsExplainWhatTheyNeed) {
   Start();
   DoubleClick(Mac(), "UI Test <VOLUME>");

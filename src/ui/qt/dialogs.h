@@ -61,7 +61,8 @@ class NewImageDialog : public QDialog {
   QComboBox* size_;
 };
 
-// The About box: the program's picture, filling the box; a click closes it.
+// The About box: the program's picture, filling the box. A click closes it with 100,
+// Enter with 1 and Esc with 2.
 class AboutDialog : public QDialog {
   Q_OBJECT
 
@@ -75,6 +76,7 @@ class AboutDialog : public QDialog {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPixmap picture_;
