@@ -4,11 +4,7 @@
 // hfsutils' hls or hcopy as a program (both programs with their output going nowhere).
 // The images are made with hfsutils when the program starts.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,44 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace tessaport;
+using bench::RunQuiet;
+using bench::ZeroFile;
 namespace fs = std::filesystem;
 
 constexpr int kFolderFiles = 2000;
 constexpr size_t kLargeFileBytes = 50u * 1000 * 1000;
-
-// Runs a program with its output thrown away; true when it exits with 0.
-bool RunQuiet(std::vector<std::string> argv, const std::string& home) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string(*e).rfind("HOME=", 0) != 0) env.emplace_back(*e);
-  }
-  env.push_back("HOME=" + home);
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
 
 // The images, made once, with hfsutils mounted on each in its own HOME.
 struct Images {
@@ -83,13 +55,6 @@ struct Images {
     RunQuiet({"humount"}, largeHome);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
-  }
-
-  static bool ZeroFile(const std::string& path, uint64_t size) {
-    std::ofstream out(path, std::ios::binary);
-    out.seekp(static_cast<std::streamoff>(size - 1));
-    out.put('\0');
-    return static_cast<bool>(out);
   }
 
   bool MakeFolderImage() {

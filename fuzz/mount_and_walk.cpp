@@ -1,6 +1,6 @@
-// libFuzzer target: takes the input as a disk image, mounts it, lists every folder
-// recursively and reads every fork of every file (up to a bound), through the same calls
-// the command line and the copy engine use.
+// libFuzzer target: takes the input as a disk image, checks its volume, mounts it, lists
+// every folder recursively and reads every fork of every file (up to a bound), through the
+// same calls the command line and the copy engine use.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
+#include "hfs/volume_check.h"
 
 namespace {
 
@@ -92,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (attached.unit) {
     VolumeDevice device(disks);
     MountedVolume volume(device);
-    if (device.SelectDevice(*attached.unit) != kKindNone &&
-        volume.MountVolume() == MountResult::kOk) {
+    if (device.SelectDevice(*attached.unit) != kKindNone) {
+      // The check reads what the mount would refuse as well.
+      static_cast<void>(VerifyVolume(device));
+    }
+    if (device.Kind() != kKindNone && volume.MountVolume() == MountResult::kOk) {
       Walk walk(volume);
       walk.ListFolder(kRootFolderId, "", 0);
       volume.SetCurrentFolder("::");

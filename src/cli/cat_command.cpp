@@ -19,29 +19,11 @@ struct CatOptions {
   bool resource = false;
 };
 
-std::string OpenFailure(FileResult code, const std::string& path) {
-  switch (code) {
-    case FileResult::kNotFound:
-      return fmt::format("no file '{}' on the volume", path);
-    case FileResult::kNotAFile:
-      return fmt::format("'{}' is a folder, not a file", path);
-    case FileResult::kDamaged:
-      return fmt::format("cannot open '{}': the volume is damaged", path);
-    default:
-      return fmt::format("cannot open '{}'", path);
-  }
-}
-
 void RunCat(CliContext& context, const CatOptions& options) {
-  const std::optional<std::string> path = MacPathArgument(context, options.path);
-  if (!path) return;
   VolumeSession session(context.disks);
-  if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
   MountedVolume& volume = session.volume;
   MacFile file;
-  const FileResult opened = volume.OpenMacFile(*path, kOpenRead, file);
-  if (opened != FileResult::kOk) {
-    context.Fail(OpenFailure(opened, options.path));
+  if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, session, file)) {
     return;
   }
   std::vector<uint8_t> chunk(kChunkSize);

@@ -4,21 +4,30 @@
 
 #include "cli/commands.h"
 #include "disk/image/image_attach.h"
+#include "disk/linux/posix_device_system.h"
 
 namespace tessaport {
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  CliContext context{out, err};
+  PosixDeviceSystem system;
+  return RunCli(argc, argv, out, err, MachineDrives(system));
+}
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           const MachineDrives& machine) {
+  CliContext context{out, err, machine};
   CLI::App app{"Reads and writes classic Macintosh HFS disks and disk images.",
                "tessaport-cli"};
   app.require_subcommand(1);
   AddScanCommand(app, context);
+  AddDevicesCommand(app, context);
   AddInfoCommand(app, context);
   AddLsCommand(app, context);
   AddCatCommand(app, context);
   AddNewImageCommand(app, context);
   AddFormatCommand(app, context);
   AddCheckCommand(app, context);
+  AddRsrcCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -1,5 +1,5 @@
-// What every tessaport-cli command shares: its output streams, its exit code, and
-// attaching the images named on the command line.
+// What every tessaport-cli command shares: its output streams, its exit code, the
+// machine's drives, and attaching the images (or drives) named on the command line.
 #pragma once
 
 #include <ostream>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "disk/disk_context.h"
+#include "disk/image/image_attach.h"
+#include "disk/linux/machine_drives.h"
 
 namespace tessaport {
 
@@ -15,11 +17,14 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CliContext {
-  CliContext(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
+  CliContext(std::ostream& output, std::ostream& errors, const MachineDrives& drives)
+      : out(output), err(errors), machine(drives) {}
 
   std::ostream& out;
   std::ostream& err;
   int exitCode = kExitOk;
+  // The drives of the machine this run works on.
+  const MachineDrives& machine;
   // The units, attached images and Volume list of this run.
   DiskContext disks;
 
@@ -27,10 +32,18 @@ struct CliContext {
   void Fail(const std::string& message);
   // Reports a usage error: exit code 2.
   void UsageError(const std::string& message);
+  // Tells something worth knowing on stderr; the exit code stays.
+  void Note(const std::string& message);
 };
 
-// Attaches the images in order (read-only when asked); reports the first that fails and
-// answers false.
+// Attaches one IMAGE argument: an image file, or the machine's drive that a device path
+// names (/dev/sdb), at that drive's unit. Without `allowDeviceWrites` a drive is attached
+// read-only.
+AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
+                                 bool allowDeviceWrites = false);
+// Attaches the IMAGE arguments, the drives first (read-only: they take their units before
+// any image), then the images in order (read-only when asked); reports the first that
+// fails and answers false.
 bool AttachImages(CliContext& context, const std::vector<std::string>& paths,
                   bool readOnly = false);
 

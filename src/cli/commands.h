@@ -8,11 +8,13 @@
 namespace tessaport {
 
 void AddScanCommand(CLI::App& app, CliContext& context);
+void AddDevicesCommand(CLI::App& app, CliContext& context);
 void AddInfoCommand(CLI::App& app, CliContext& context);
 void AddLsCommand(CLI::App& app, CliContext& context);
 void AddCatCommand(CLI::App& app, CliContext& context);
 void AddNewImageCommand(CLI::App& app, CliContext& context);
 void AddFormatCommand(CLI::App& app, CliContext& context);
 void AddCheckCommand(CLI::App& app, CliContext& context);
+void AddRsrcCommand(CLI::App& app, CliContext& context);
 
 }  // namespace tessaport

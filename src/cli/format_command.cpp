@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/device_writes.h"
 #include "disk/block_device.h"
 #include "disk/image/image_attach.h"
 #include "format/disk_format.h"
@@ -23,6 +24,7 @@ struct FormatArguments {
   std::string image;
   std::vector<std::string> volumes;
   std::string medium;
+  bool allowDeviceWrites = false;
 };
 
 // The medium index of --medium, or nullopt.
@@ -124,7 +126,8 @@ void RunFormat(CliContext& context, const FormatArguments& arguments) {
     if (!name) return;
   }
 
-  const AttachResult attached = AttachImage(context.disks, arguments.image);
+  const AttachResult attached =
+      AttachImageOrDevice(context, arguments.image, arguments.allowDeviceWrites);
   if (!attached.unit) {
     context.Fail(attached.error);
     return;
@@ -134,6 +137,7 @@ void RunFormat(CliContext& context, const FormatArguments& arguments) {
   const auto kind = static_cast<uint16_t>(disk.SelectDevice(unit));
   const std::string& image = arguments.image;
 
+  if (!ConfirmDeviceWrite(context, disk, image, arguments.allowDeviceWrites)) return;
   if (kind == kKindCdRom) {
     context.Fail("cannot format '" + image + "': a CD image cannot be written");
   } else if (IsMacFloppyKind(kind)) {
@@ -160,12 +164,14 @@ void AddFormatCommand(CLI::App& app, CliContext& context) {
       "format",
       "Make a disk image one HFS volume (NAME), or partition it (NAME:MB for each volume)");
   auto arguments = std::make_shared<FormatArguments>();
-  command->add_option("IMAGE", arguments->image, "The disk image to format")->required();
+  command->add_option("IMAGE", arguments->image, "The disk image (or drive: /dev/sdb) to format")
+      ->required();
   command->add_option("VOLUME", arguments->volumes,
                       "NAME for one whole-disk volume, or NAME:MB for each partition, in order")
       ->required();
   command->add_option("--medium", arguments->medium,
-                      "Floppy images: format as 720K, 1440K or 2880K (default: the image's)");
+                      "Floppies: format as 720K, 1440K or 2880K (default: the image's or drive's)");
+  AddDeviceWritesFlag(*command, arguments->allowDeviceWrites);
   command->callback([&context, arguments] { RunFormat(context, *arguments); });
 }
 

@@ -46,6 +46,11 @@ void RunNewImage(CliContext& context, const std::string& path, const std::string
                        std::to_string(kMaxImageMegabytes) + "M)");
     return;
   }
+  if (context.machine.FindDevice(path)) {
+    context.Fail("'" + path + "' is a device, not an image file: newimage makes image files "
+                 "(format lays out a drive)");
+    return;
+  }
   std::string why;
   const FormatStatus status = CreateBlankImage(path, *bytes, force, &why);
   if (status == kImageExists) {

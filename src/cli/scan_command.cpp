@@ -1,4 +1,5 @@
-// scan IMAGE...: the Volume list, one tab-separated line per volume.
+// scan [IMAGE...]: the Volume list, one tab-separated line per volume; without IMAGE, of the
+// machine's drives.
 #include <fmt/format.h>
 
 #include "cli/commands.h"
@@ -10,12 +11,18 @@ namespace tessaport {
 namespace {
 
 void RunScan(CliContext& context, const std::vector<std::string>& images) {
-  if (!AttachImages(context, images)) return;
+  if (images.empty()) {
+    const MachineDrives::Attached attached = context.machine.AttachAll(context.disks.units, false);
+    for (const std::string& note : attached.notes) context.Note(note);
+  } else if (!AttachImages(context, images)) {
+    return;
+  }
   VolumeDevice device(context.disks);
   if (device.ScanVolumes() == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return;
   }
+  if (device.VolumeCount() == 0) context.Note("No Mac HFS volumes found!");
   for (int16_t i = 0; i < device.VolumeCount(); ++i) {
     const VolumeEntry& entry = device.Volumes()[i];
     BlockDevice probe(context.disks);
@@ -28,9 +35,10 @@ void RunScan(CliContext& context, const std::vector<std::string>& images) {
 }  // namespace
 
 void AddScanCommand(CLI::App& app, CliContext& context) {
-  auto* command = app.add_subcommand("scan", "List the HFS volumes on disk images");
+  auto* command = app.add_subcommand(
+      "scan", "List the HFS volumes on disk images, or on this machine's drives without IMAGE");
   auto images = std::make_shared<std::vector<std::string>>();
-  command->add_option("IMAGE", *images, "Disk image files")->required();
+  command->add_option("IMAGE", *images, "Disk image files or drives (/dev/sdb)");
   command->callback([&context, images] { RunScan(context, *images); });
 }
 

@@ -60,6 +60,35 @@ std::optional<std::string> MacPathArgument(CliContext& context, const std::strin
   return macPath;
 }
 
+namespace {
+
+std::string OpenFailureMessage(FileResult code, const std::string& path) {
+  switch (code) {
+    case FileResult::kNotFound:
+      return fmt::format("no file '{}' on the volume", path);
+    case FileResult::kNotAFile:
+      return fmt::format("'{}' is a folder, not a file", path);
+    case FileResult::kDamaged:
+      return fmt::format("cannot open '{}': the volume is damaged", path);
+    default:
+      return fmt::format("cannot open '{}'", path);
+  }
+}
+
+}  // namespace
+
+bool OpenFileArgument(CliContext& context, const std::string& image, int index,
+                      const std::string& utf8Path, VolumeSession& session, MacFile& file) {
+  const std::optional<std::string> path = MacPathArgument(context, utf8Path);
+  if (!path || !MountImageVolume(context, image, index, session)) return false;
+  const FileResult opened = session.volume.OpenMacFile(*path, kOpenRead, file);
+  if (opened != FileResult::kOk) {
+    context.Fail(OpenFailureMessage(opened, utf8Path));
+    return false;
+  }
+  return true;
+}
+
 void AddVolumeOption(CLI::App& command, int& index) {
   command.add_option("--volume", index, "Entry of the Volume list to open (default 0)")
       ->check(CLI::NonNegativeNumber);

@@ -32,6 +32,11 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
 // answers nothing when the path holds a character that Macintosh names cannot.
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8);
 
+// Mounts entry `index` of the image's Volume list and opens the file at `utf8Path` for
+// reading. Reports the failure and answers false when that cannot be done.
+bool OpenFileArgument(CliContext& context, const std::string& image, int index,
+                      const std::string& utf8Path, VolumeSession& session, MacFile& file);
+
 // The --volume option every reading command takes.
 void AddVolumeOption(CLI::App& command, int& index);
 

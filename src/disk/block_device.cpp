@@ -22,6 +22,7 @@ void BlockDevice::ClearSelection() {
   kind_ = kKindNone;
   unit_ = 0;
   readOnly_ = false;
+  host_.reset();
   drive_.reset();
 }
 
@@ -54,6 +55,7 @@ int16_t BlockDevice::SelectDeviceIfPresent(uint16_t unit) {
   bytesPerSector_ = info.bytesPerSector;
   fixedMedium_ = info.fixedMedium;
   readOnly_ = info.readOnly || info.kind == kKindCdRom;
+  host_ = std::move(info.host);
   trackOrder_ = kCylinderMajor;
   unit_ = unit;
   drive_ = std::move(drive);
@@ -107,10 +109,14 @@ Status BlockDevice::FormatDisk() {
   return drive_->FormatDisk(cylinders_, heads_, sectorsPerTrack_);
 }
 
+// Floppies get three attempts: a floppy read often succeeds once the head has settled. A
+// hard disk that fails has failed; trying again would only triple the wait of every error
+// on a failing card reader.
 Status BlockDevice::BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
                                  uint16_t count, uint8_t* buffer) {
+  const int attempts = kind_ == kKindBiosHardDisk ? 1 : kBiosAttempts;
   Status status = kBiosBadCommand;
-  for (int attempt = 0; attempt < kBiosAttempts && status != kStatusOk; ++attempt) {
+  for (int attempt = 0; attempt < attempts && status != kStatusOk; ++attempt) {
     status = drive_->BiosDiskCall(function, head, cylinder, sector, count, buffer);
   }
   return status;

@@ -54,6 +54,9 @@ class BlockDevice {
   // True when every write to the selected unit would fail; lets an operation that writes
   // many blocks refuse before it writes the first.
   bool ReadOnly() const { return readOnly_; }
+  // Set when the selected unit is one of the machine's own drives: a front end asks the
+  // user before writing to it.
+  const std::optional<HostDrive>& Host() const { return host_; }
 
  protected:
   // As SelectDevice, but a unit where nothing usable answers leaves the selection as it was.
@@ -80,6 +83,7 @@ class BlockDevice {
   int16_t trackOrder_ = kCylinderMajor;
   bool fixedMedium_ = false;
   bool readOnly_ = false;
+  std::optional<HostDrive> host_;
   std::shared_ptr<Drive> drive_;
 };
 

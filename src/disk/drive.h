@@ -3,11 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "disk/status.h"
 
 namespace tessaport {
+
+// One of the machine's own drives (not a disk image). Writing to one can destroy a user's
+// data: a front end asks first, naming the device, its model and its size.
+struct HostDrive {
+  std::string path;            // "/dev/sdb"
+  std::string model;           // "SanDisk SDDR"; empty when the drive gives none
+  uint64_t bytes = 0;          // size of the medium; 0 when unknown or none is in the drive
+  std::string readOnlyReason;  // why writes are refused ("it holds a mounted file system")
+};
 
 // What SelectDevice stores about a unit.
 struct DriveInfo {
@@ -20,6 +30,7 @@ struct DriveInfo {
   uint16_t bytesPerSector = 0;
   bool fixedMedium = false;     // the medium cannot change (an image): the scan may read it
   bool readOnly = false;        // every write fails (a CD, a write-protected image)
+  std::optional<HostDrive> host{};  // set for the machine's own drives
 };
 
 // One drive behind a unit number. BIOS-style kinds transfer through BiosDiskCall;

@@ -18,6 +18,7 @@ inline constexpr Status kBiosBadCommand = 0x01;
 inline constexpr Status kBiosWriteProtected = 0x03;
 inline constexpr Status kBiosSectorNotFound = 0x04;
 inline constexpr Status kBiosMediaError = 0x10;     // unreadable data (a short read of an image)
+inline constexpr Status kBiosNotReady = 0x80;       // the drive did not answer (no medium)
 
 // BIOS disk service functions.
 inline constexpr int kBiosRead = 2;

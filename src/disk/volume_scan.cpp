@@ -64,9 +64,11 @@ void VolumeDevice::ScanUnit(uint16_t unit) {
   uint8_t* area = ScratchArea(1);
   if (IsMacFloppyKind(Kind())) {
     if (!FixedMedium()) {
-      // A drive whose medium may change is listed without reading it.
-      std::string name = std::string(1, static_cast<char>('A' + unit)) + ":" + kVolumeSuffix;
-      Disks().volumes.push_back({unit, 0, DeviceBlocks(), name});
+      // A drive whose medium may change is listed without reading it, by its drive letter
+      // or, for a drive of the machine, its device name ("fd0: <VOLUME>").
+      const std::string drive = Host() ? Host()->path.substr(Host()->path.find_last_of('/') + 1)
+                                       : std::string(1, static_cast<char>('A' + unit));
+      Disks().volumes.push_back({unit, 0, DeviceBlocks(), drive + ":" + kVolumeSuffix});
     } else if (ReadDeviceBlock(mdb::kBlock, area) == kStatusOk && MdbView(area).HasSignature()) {
       AppendVolume(unit, 0, DeviceBlocks(), area);
     }

@@ -82,7 +82,7 @@ bool CheckMdb(CheckContext& context, const VolumeSize& size) {
     return false;
   }
   const size_t nameLength = m[mdb::kVN];
-  context.Result().volumeName = MacRomanToUtf8(
+  context.Result().volumeName = DisplayName(
       {reinterpret_cast<const char*>(m + mdb::kVN + 1), std::min(nameLength, mdb::kMaxNameLength)});
   if (nameLength == 0 || nameLength > mdb::kMaxNameLength) {
     context.Report(VerifyProblem::kVolumeName,
@@ -245,7 +245,17 @@ std::array<Extent, 3> ExtentRecordAt(const uint8_t* record) {
   return extents;
 }
 
-std::string Quoted(std::string_view macName) { return "\"" + MacRomanToUtf8(macName) + "\""; }
+std::string DisplayName(std::string_view macName) {
+  std::string shown;
+  for (const char c : macName) {
+    const auto byte = static_cast<uint8_t>(c);
+    shown += byte < 0x20 || byte == 0x7F ? fmt::format("\\x{:02X}", byte)
+                                         : MacRomanToUtf8(std::string_view(&c, 1));
+  }
+  return shown;
+}
+
+std::string Quoted(std::string_view macName) { return "\"" + DisplayName(macName) + "\""; }
 
 std::string ForkName(uint8_t forkType) {
   if (forkType == extents::kDataFork) return "data";

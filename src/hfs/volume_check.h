@@ -88,7 +88,7 @@ struct VerifyResult {
   std::vector<VerifyFinding> findings;
   uint32_t unlisted = 0;  // findings beyond the listed ones (a badly damaged volume)
   VerifiedCounts counts;
-  std::string volumeName;  // UTF-8; empty when the MDB could not be read
+  std::string volumeName;  // UTF-8, control characters as \xNN; empty without an MDB
 
   bool Clean() const { return findings.empty(); }
   // True when every finding is mild (a clean result included).

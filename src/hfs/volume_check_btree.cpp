@@ -247,10 +247,16 @@ class TreeWalk {
       size_t keyBytes = 0;
       const std::optional<TreeKey> key = DecodeKey(catalog, record, length, keyBytes);
       const bool index = height > 1;
-      if (!key || (index && length != keyBytes + kChildPointerSize)) {
+      // Index records hold the key and the child's node number; Macintosh systems read
+      // catalog index keys at their full length, whatever their key length byte says.
+      const bool usable =
+          key && (!index || (length == keyBytes + kChildPointerSize &&
+                             (!catalog || record[catalog::kKeyLen] == catalog::kIndexKeyLength)));
+      if (!usable) {
         Report(VerifyProblem::kBadRecord,
-               fmt::format("node {} record {}: {} of {} bytes is unusable", entry.node, i,
-                           key ? "index record" : "key", length));
+               fmt::format("node {} record {}: unusable {} record of {} bytes (key length {})",
+                           entry.node, i, index ? "index" : "leaf", length,
+                           record[catalog::kKeyLen]));
         complete_ = false;
         continue;
       }

@@ -30,7 +30,10 @@ struct Extent {
 // The three extents of an extent record, empty ones included.
 std::array<Extent, 3> ExtentRecordAt(const uint8_t* record);
 
-// A Macintosh name in quotes, as UTF-8, for messages.
+// A Macintosh name as UTF-8 for messages: control characters (a file named "Icon" and a
+// carriage return is common) are shown as \xNN, so that every finding stays one line.
+std::string DisplayName(std::string_view macName);
+// The same in quotes.
 std::string Quoted(std::string_view macName);
 // "data", "resource", or the odd fork type's number.
 std::string ForkName(uint8_t forkType);

@@ -66,6 +66,30 @@ TEST(CliCheck, ADamagedVolumeGivesOneLinePerProblemAndStaysAsItWas) {
   EXPECT_EQ(ReadFileBytes(path), before) << "check changed the image";
 }
 
+TEST(CliCheck, ProblemsBeyondAThousandAreCounted) {
+  TempDir dir;
+  const std::string image = dir.File("orphans.img");
+  ASSERT_EQ(RunCliWith({"newimage", image, "40M"}).exitCode, 0);
+  ASSERT_EQ(RunCliWith({"format", image, "Orphans"}).exitCode, 0);
+  uint32_t marked = 0;
+  {
+    // Every other allocation block of the second half marked in use: one finding each.
+    HfsImageEditor editor(image);
+    const uint16_t blocks = GetU16(editor.Mdb() + mdb::kNmAlBlks);
+    uint8_t* bitmap = editor.Block(GetU16(editor.Mdb() + mdb::kVBMSt));
+    for (uint32_t block = blocks / 2 + 1; block < blocks; block += 2, ++marked) {
+      bitmap[block / 8] = static_cast<uint8_t>(bitmap[block / 8] | (0x80 >> (block % 8)));
+    }
+    editor.Save();
+  }
+  const CliRun run = RunCliWith({"check", image});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_EQ(lines.back(), "... and " + std::to_string(marked + 1 - 1000) + " more problems")
+      << "the orphans and drFreeBks beyond the first 1000";
+}
+
 TEST(CliCheck, ChecksTheVolumeThatVolumePicks) {
   TempDir dir;
   const std::string disk = dir.File("disk.hda");

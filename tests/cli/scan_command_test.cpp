@@ -3,6 +3,7 @@
 #include "fixtures/cli_runner.h"
 #include "fixtures/disk_image_builder.h"
 #include "fixtures/corpus.h"
+#include "fixtures/fake_machine.h"
 #include "fixtures/temp_dir.h"
 
 namespace tessaport::testing {
@@ -31,16 +32,33 @@ TEST(ScanCommandTest, ReportsBadInputWithTheRightExitCode) {
       << missing.err;
   EXPECT_EQ(missing.out, "");
 
-  const CliRun noImage = RunCliWith({"scan"});
-  EXPECT_EQ(noImage.exitCode, 2);
-  EXPECT_EQ(noImage.err.rfind("tessaport-cli: ", 0), 0u);
-
   EXPECT_EQ(RunCliWith({}).exitCode, 2);
   EXPECT_EQ(RunCliWith({"frobnicate"}).exitCode, 2);
 
   const CliRun help = RunCliWith({"scan", "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+}
+
+TEST(ScanCommandTest, WithoutImagesScansTheMachinesDrivesAndSaysWhenItFindsNoVolume) {
+  FakeMachine machine;
+  machine.AddDisk("sda", std::vector<uint8_t>(1 << 20), {.number = "8:0"});  // no HFS volume
+  machine.AddDisk("sdb", std::vector<uint8_t>(1 << 20), {.number = "8:16"});
+  machine.RefuseOpen("sdb", EACCES);
+  const CliRun empty = RunCliWith({"scan"}, machine);
+  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err, "tessaport-cli: skipped " + machine.DevicePath("sdb") + ": cannot open " +
+                           machine.DevicePath("sdb") + ": Permission denied\n"
+                           "tessaport-cli: No Mac HFS volumes found!\n");
+
+  FakeMachine withVolumes;
+  withVolumes.AddFloppy("fd0", 4, std::nullopt, {});
+  withVolumes.AddDisk("sdb", DiskImageBuilder(2048).Volume(0, "Card").Bytes(), {.number = "8:16"});
+  const CliRun found = RunCliWith({"scan"}, withVolumes);
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_EQ(found.out, "0\t0\t4\t0\tfd0: <VOLUME>\n1\t129\t255\t0\tCard <VOLUME>\n");
+  EXPECT_EQ(found.err, "");
 }
 
 }  // namespace

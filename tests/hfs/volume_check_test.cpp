@@ -9,6 +9,7 @@
 #include "disk/image/image_attach.h"
 #include "fixtures/corpus.h"
 #include "fixtures/hfs_image_editor.h"
+#include "fixtures/hfsutils_image.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/unit_table_test.h"
 #include "format/blank_image.h"
@@ -259,6 +260,14 @@ const DamageCase kDamage[] = {
        PutU32(RootRecord(e, 1) + catalog::kKeyBufferSize, GetU32(CatalogHeader(e) + btree::kRoot));
      },
      Problem::kNodeReachedTwice},
+    {"short catalog index key", RichVolumePath,
+     [](HfsImageEditor& e) {
+       // A 42-byte index record whose key length says 33: the child pointer stays where
+       // readers of fixed-length index keys find it.
+       uint8_t* index = RootRecord(e, 1);
+       index[catalog::kKeyLen] = 33;
+     },
+     Problem::kBadRecord},
     {"leaf of an index node's kind", RichVolumePath,
      [](HfsImageEditor& e) { ManyLeaf(e, 1)[btree::kType] = btree::kIndexNode; },
      Problem::kNodeKind},
@@ -419,6 +428,24 @@ TEST_F(VolumeCheckTest, ALostLeafIsNotTakenForMissingRecords) {
                                Problem::kRecordCount, Problem::kOrphanBlock}) {
     EXPECT_FALSE(result.Has(absent)) << Listing(result);
   }
+}
+
+// Custom icons live in files named "Icon" and a carriage return: a finding naming one is
+// still one line.
+TEST_F(VolumeCheckTest, ControlCharactersInNamesAreShownEscaped) {
+  const std::string path = dir.File("icon.img");
+  {
+    std::optional<HfsutilsImage> image = HfsutilsImage::Format(path, 800, "Icons");
+    ASSERT_TRUE(image && image->MakeFolder("Icon\r"));
+  }
+  {
+    HfsImageEditor editor(path);
+    AddToU16(editor.FindCatalogRecord(kRootFolderId, "Icon\r").Data() + catalog::kFolderValence, 1);
+    editor.Save();
+  }
+  const VerifyResult result = CheckImage(path);
+  ASSERT_EQ(result.findings.size(), 1u) << Listing(result);
+  EXPECT_EQ(result.findings[0].text, "folder 16 \"Icon\\x0D\": valence 1, it holds 0 items");
 }
 
 // Garbage where the volume's structures should be ends with findings, in bounded time.

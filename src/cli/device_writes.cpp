@@ -1,0 +1,36 @@
+#include "cli/device_writes.h"
+
+#include <fmt/format.h>
+
+namespace tessaport {
+
+void AddDeviceWritesFlag(CLI::App& command, bool& allowed) {
+  command.add_flag("--allow-device-writes", allowed,
+                   "Allow writing to a drive of this machine (/dev/...): its data may be lost");
+}
+
+std::string SizeText(uint64_t bytes) {
+  if (bytes >= 1000000000) return fmt::format("{:.1f} GB", static_cast<double>(bytes) / 1e9);
+  if (bytes >= 1000000) return fmt::format("{:.1f} MB", static_cast<double>(bytes) / 1e6);
+  return fmt::format("{} KB", (bytes + 999) / 1000);
+}
+
+bool ConfirmDeviceWrite(CliContext& context, const BlockDevice& device, const std::string& path,
+                        bool allowed) {
+  const std::optional<HostDrive>& host = device.Host();
+  if (!host) return true;
+  if (!allowed) {
+    context.Fail(
+        fmt::format("'{}' is a drive of this machine ({}, {}): writing to it can "
+                    "destroy its data; add --allow-device-writes to go ahead",
+                    path, device.Name(), SizeText(host->bytes)));
+    return false;
+  }
+  if (!host->readOnlyReason.empty()) {
+    context.Fail(fmt::format("cannot write to '{}': {}", path, host->readOnlyReason));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tessaport

@@ -1,0 +1,65 @@
+// One of the machine's devices, open for reading. The first write reopens it for writing,
+// exclusively and synchronously: the kernel then refuses to mount it while we hold it, and
+// refuses us when a file system, swap or another program already holds it; every write is
+// on the device when the call returns, so a card pulled after a command finished holds all
+// of it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "disk/linux/device_system.h"
+#include "disk/status.h"
+
+namespace tessaport {
+
+class DeviceFile {
+ public:
+  struct Options {
+    bool direct = false;       // every transfer reaches the medium (no page cache)
+    bool nonBlocking = false;  // opens without a medium in the drive
+  };
+  struct OpenResult {
+    std::unique_ptr<DeviceFile> file;  // null on failure
+    std::string error;
+  };
+
+  // Opens `path` read-only. A nonempty `readOnlyReason` refuses every write with it.
+  static OpenResult Open(DeviceSystem& system, const std::string& path, Options options,
+                         std::string readOnlyReason);
+  ~DeviceFile();
+  DeviceFile(const DeviceFile&) = delete;
+  DeviceFile& operator=(const DeviceFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Why writes are refused; empty while they may be tried.
+  const std::string& ReadOnlyReason() const { return readOnlyReason_; }
+
+  // Whole transfers: kStatusOk, or a BIOS-style error code (0x04 past the end, 0x80 no
+  // medium, 0x10 a read or write error, 0x03 a refused write).
+  Status Read(uint64_t offset, size_t length, uint8_t* buffer);
+  Status Write(uint64_t offset, size_t length, const uint8_t* data);
+  // Reopens the device for writing when it is not yet: kStatusOk, or kBiosWriteProtected
+  // with ReadOnlyReason saying why.
+  Status PrepareWrite();
+  // ioctl(2) on the open descriptor: 0 or more, or -errno.
+  int Ioctl(unsigned long request, void* argument) const;
+
+ private:
+  DeviceFile(DeviceSystem& system, std::string path, Options options, int fd,
+             std::string readOnlyReason);
+  Status Transfer(uint64_t offset, size_t length, const uint8_t* in, uint8_t* out);
+
+  DeviceSystem& system_;
+  std::string path_;
+  Options options_;
+  int fd_;  // -errno when the device could not be reopened
+  bool writable_ = false;
+  std::string readOnlyReason_;
+};
+
+// The BIOS-style status of a failed call's errno.
+Status StatusOfErrno(int error);
+
+}  // namespace tessaport

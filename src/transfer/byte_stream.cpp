@@ -1,0 +1,121 @@
+#include "transfer/byte_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tessaport {
+
+int64_t MemorySource::Read(uint8_t* buffer, size_t count) {
+  const size_t taken = std::min(count, bytes_.size() - position_);
+  if (taken > 0) std::memcpy(buffer, bytes_.data() + position_, taken);
+  position_ += taken;
+  return static_cast<int64_t>(taken);
+}
+
+bool MemorySource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
+  if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+  if (count > 0) std::memcpy(buffer, bytes_.data() + offset, count);
+  return true;
+}
+
+bool MemorySink::Write(const uint8_t* data, size_t count) {
+  bytes_.insert(bytes_.end(), data, data + count);
+  return true;
+}
+
+PcFileSource::PcFileSource(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+PcFileSource::~PcFileSource() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int64_t PcFileSource::Read(uint8_t* buffer, size_t count) {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(fd_, buffer + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+uint64_t PcFileSource::Size() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+bool PcFileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
+  if (fd_ < 0) return false;
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool PcFileSource::Rewind() { return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0; }
+
+PcFileSink::PcFileSink(const std::string& path)
+    : fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
+
+PcFileSink::~PcFileSink() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool PcFileSink::Write(const uint8_t* data, size_t count) {
+  if (fd_ < 0) return false;
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t put = write(fd_, data + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+bool PcFileSink::Close() {
+  if (fd_ < 0) return false;
+  const int closed = close(fd_);
+  fd_ = -1;
+  return closed == 0;
+}
+
+bool PieceReader::Refill() {
+  if (failed_) return false;
+  const int64_t got = source_.Read(in_.data(), in_.size());
+  position_ = 0;
+  count_ = got > 0 ? static_cast<size_t>(got) : 0;
+  failed_ = got < 0;
+  return count_ > 0;
+}
+
+int64_t ReadFull(ByteSource& source, uint8_t* buffer, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const int64_t got = source.Read(buffer + done, count - done);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+TransferStatus CopyBytes(ByteSource& source, ByteSink& sink, uint64_t count) {
+  return ReadPieces(source, count,
+                    [&sink](const uint8_t* piece, size_t size) { return sink.Write(piece, size); });
+}
+
+}  // namespace tessaport

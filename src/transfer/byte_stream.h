@@ -1,0 +1,193 @@
+// Byte sources and sinks: what the translation stages read from and write to (a Macintosh
+// fork, a PC file, memory). Stages move data in pieces of at most kPieceSize bytes, the
+// size of the copy buffer, so their memory stays flat whatever the file's size.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "transfer/transfer_status.h"
+
+namespace tessaport {
+
+// The copy buffer's size: no stage reads or writes more than this at once.
+inline constexpr size_t kPieceSize = 16384;
+
+// A stream of bytes read from its start to its end.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `count` bytes; answers how many were read (fewer than asked only at the
+  // end of the source) or -1 when reading failed.
+  virtual int64_t Read(uint8_t* buffer, size_t count) = 0;
+};
+
+// Where a stage's output goes.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all `count` bytes; false when they could not all be written.
+  [[nodiscard]] virtual bool Write(const uint8_t* data, size_t count) = 0;
+};
+
+// Bytes read at any offset: what the resource map reader needs of a fork.
+class RandomAccessSource {
+ public:
+  virtual ~RandomAccessSource() = default;
+  virtual uint64_t Size() const = 0;
+  // Reads exactly `count` bytes at `offset`; false when they are not all there or reading
+  // failed.
+  virtual bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) = 0;
+};
+
+// Bytes in memory, read in order or at any offset. The memory must outlive the source.
+class MemorySource : public ByteSource, public RandomAccessSource {
+ public:
+  explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  int64_t Read(uint8_t* buffer, size_t count) override;
+  uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) override;
+  void Rewind() { position_ = 0; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t position_ = 0;
+};
+
+// Appends to a vector it does not own.
+class MemorySink : public ByteSink {
+ public:
+  explicit MemorySink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  [[nodiscard]] bool Write(const uint8_t* data, size_t count) override;
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
+// Accepts everything and keeps nothing: a decoder run into discard sinks checks its whole
+// input (lengths, checksums) before a second run writes to the real target.
+class DiscardSink : public ByteSink {
+ public:
+  [[nodiscard]] bool Write(const uint8_t*, size_t count) override {
+    written_ += count;
+    return true;
+  }
+  uint64_t Written() const { return written_; }
+
+ private:
+  uint64_t written_ = 0;
+};
+
+// A PC file opened for reading.
+class PcFileSource : public ByteSource, public RandomAccessSource {
+ public:
+  explicit PcFileSource(const std::string& path);
+  ~PcFileSource() override;
+  PcFileSource(const PcFileSource&) = delete;
+  PcFileSource& operator=(const PcFileSource&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int64_t Read(uint8_t* buffer, size_t count) override;
+  uint64_t Size() const override;
+  bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) override;
+  // Back to the start, for a second pass after a checking one.
+  [[nodiscard]] bool Rewind();
+
+ private:
+  int fd_ = -1;
+};
+
+// A PC file created for writing (an existing file of that path is replaced).
+class PcFileSink : public ByteSink {
+ public:
+  explicit PcFileSink(const std::string& path);
+  ~PcFileSink() override;
+  PcFileSink(const PcFileSink&) = delete;
+  PcFileSink& operator=(const PcFileSink&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] bool Write(const uint8_t* data, size_t count) override;
+  // Closes the file; false when the last writes could not be completed.
+  [[nodiscard]] bool Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads a source a byte at a time through a piece of kPieceSize.
+class PieceReader {
+ public:
+  explicit PieceReader(ByteSource& source) : source_(source) {}
+  // The next byte, or -1 at the end of the source or once a read has failed.
+  int Next() {
+    if (position_ == count_ && !Refill()) return -1;
+    return in_[position_++];
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Refill();
+
+  ByteSource& source_;
+  bool failed_ = false;
+  size_t position_ = 0;
+  size_t count_ = 0;
+  std::array<uint8_t, kPieceSize> in_;
+};
+
+// Gathers a stage's output a byte at a time and writes it to the sink in pieces of
+// kPieceSize. After a failed write it keeps nothing more; Flush reports the failure.
+class PieceWriter {
+ public:
+  explicit PieceWriter(ByteSink& sink) : sink_(sink) {}
+  void Put(uint8_t byte) {
+    out_[count_++] = byte;
+    if (count_ == out_.size()) static_cast<void>(Flush());
+  }
+  void Put(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) Put(bytes[i]);
+  }
+  // Writes what is gathered; false when this or an earlier write failed.
+  [[nodiscard]] bool Flush() {
+    if (count_ > 0 && ok_) ok_ = sink_.Write(out_.data(), count_);
+    count_ = 0;
+    return ok_;
+  }
+
+ private:
+  ByteSink& sink_;
+  bool ok_ = true;
+  size_t count_ = 0;
+  std::array<uint8_t, kPieceSize> out_;
+};
+
+// Reads exactly `count` bytes unless the source ends or fails first; answers the count read
+// or -1.
+int64_t ReadFull(ByteSource& source, uint8_t* buffer, size_t count);
+
+// Reads `count` bytes from the source in pieces of at most kPieceSize and hands each to
+// `take(const uint8_t*, size_t)`, which answers false when it could not use it: kOk,
+// kSourceReadError (the source failed or ended early) or kTargetWriteError (`take` refused).
+template <typename Take>
+[[nodiscard]] TransferStatus ReadPieces(ByteSource& source, uint64_t count, Take&& take) {
+  std::array<uint8_t, kPieceSize> piece;
+  while (count > 0) {
+    const size_t want = static_cast<size_t>(count < piece.size() ? count : piece.size());
+    if (ReadFull(source, piece.data(), want) != static_cast<int64_t>(want)) {
+      return TransferStatus::kSourceReadError;
+    }
+    if (!take(piece.data(), want)) return TransferStatus::kTargetWriteError;
+    count -= want;
+  }
+  return TransferStatus::kOk;
+}
+
+// Copies `count` bytes from the source to the sink in pieces: kOk, kSourceReadError (the
+// source failed or ended early) or kTargetWriteError.
+[[nodiscard]] TransferStatus CopyBytes(ByteSource& source, ByteSink& sink, uint64_t count);
+
+}  // namespace tessaport

@@ -1,0 +1,144 @@
+// The behaviour of the client window: the Macintosh list (the Volume list, or the path
+// rows and contents of the folder shown in the open volume) and the PC list (the roots, or
+// the path rows and contents of a PC folder), their selection and navigation, the status
+// lines, the command state flags, the commands New Folder, Delete, Mount and the two
+// copies, and the start-up and shut-down steps with the settings. It talks to the user
+// through a Shell and the UiDialogs; a front end shows its lists and reports clicks.
+//
+// Path rows have no bound: folders of any depth can be entered on either side.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pcfs/list_model.h"
+#include "pcfs/pc_roots.h"
+#include "pcfs/selection_walk.h"
+#include "transfer/preferences.h"
+#include "transfer/settings_store.h"
+#include "transfer/shell.h"
+#include "ui/command_state.h"
+#include "ui/copy_engine.h"
+#include "ui/free_space_text.h"
+#include "ui/mac_volume_session.h"
+#include "ui/ui_dialogs.h"
+
+namespace tessaport {
+
+enum class ListSide : uint8_t { kMac, kPc };
+
+class ClientWindow {
+ public:
+  using RootLister = std::function<std::vector<PcRoot>()>;
+
+  // `roots` lists the PC roots (ListPcRoots unless a test gives its own).
+  ClientWindow(Shell& shell, MacVolumeSession& mac, SettingsStore& settings,
+               RootLister roots = ListPcRoots);
+  ClientWindow(const ClientWindow&) = delete;
+  ClientWindow& operator=(const ClientWindow&) = delete;
+
+  // Start-up: attaches `images`, scans for volumes, loads the preferences, shows the
+  // Volume list and the PC folder `pcFolder` (the roots when it is empty or cannot be
+  // placed under one). False when the program cannot run; the message has been shown.
+  [[nodiscard]] bool Start(const std::vector<std::string>& images, const std::string& pcFolder);
+  // Shut-down: saves the preferences.
+  void Shutdown();
+
+  void SetNumberGrouping(NumberGrouping grouping) { grouping_ = std::move(grouping); }
+  void SetCopyEngine(CopyEngine* engine) { copyEngine_ = engine; }
+
+  const ListModel& MacList() const { return macList_; }
+  const ListModel& PcList() const { return pcList_; }
+  // The row's text as shown (UTF-8): names, volume names, root paths.
+  std::string RowText(ListSide side, size_t row) const;
+  const std::string& MacStatusLine() const { return macStatus_; }
+  const std::string& PcStatusLine() const { return pcStatus_; }
+  // 0 for the Volume list, else 1 + the folders entered below the volume's root.
+  size_t MacDepth() const { return macPath_.size(); }
+  // 0 for the roots, else 1 + the folders entered below the root.
+  size_t PcDepth() const { return pcPath_.size(); }
+  // The PC folder shown; empty at the roots.
+  std::string PcFolder() const;
+  CommandState State() const { return state_; }
+  Preferences& Prefs() { return preferences_; }
+  const Preferences& Prefs() const { return preferences_; }
+
+  // The user's selection in one list. The other list's selection is cleared (selection is
+  // exclusive) and the flags recomputed; true when that cleared rows of the other list.
+  bool SetSelection(ListSide side, const std::vector<size_t>& rows);
+
+  // Navigation by double-click on a row.
+  void DoubleClickMac(size_t row);
+  void DoubleClickPc(size_t row);
+
+  // The commands: true when they ran, false when their precondition failed (explained).
+  bool NewFolder(UiDialogs& dialogs);
+  bool Delete();
+  bool Mount();
+  bool CopyToMacintosh();
+  bool CopyToPc();
+  bool EditPreferences(UiDialogs& dialogs);
+
+  // Attaches images and reports those that cannot be; the Volume list is rebuilt now when
+  // no volume is open, else when the volume is left.
+  void AttachImages(const std::vector<std::string>& paths);
+  // PC files or folders dropped on the Macintosh list: the PC list goes to their folder,
+  // selects them, and they are copied (one copy per folder they come from).
+  void DropOnMac(const std::vector<std::string>& pcPaths);
+
+  // Shows `folder` in the PC list (placed under the longest root that holds it); false when
+  // no root holds it.
+  bool ShowPcFolder(const std::string& folder);
+
+  void FillMacList();
+  void FillPcList();
+  void RecomputeState();
+
+ private:
+  struct MacLevel {
+    std::string name;  // Mac Roman
+    uint32_t folderId;
+  };
+
+  void ApplyFolderLevels(size_t depth);  // keeps the first `depth` Macintosh levels
+  void LeaveVolume();
+  void DeletePcSelection();
+  void DeleteMacSelection();
+  // What a delete needs of one side: its walk, its names as shown, and its removals
+  // (true when the item is gone).
+  struct DeleteSide {
+    std::function<std::optional<WalkItem>()> next;
+    std::function<std::string(const std::string&)> shownName;
+    std::function<bool(const WalkItem&)> removeFolder;
+    std::function<bool(const WalkItem&)> removeFile;
+  };
+  // Deletes the walked items in delete order, asking first when ConfirmDeletes is on, until
+  // the walk ends or the user answers Cancel.
+  void DeleteWalkedItems(const DeleteSide& side);
+  void MakeMacFolder(const std::string& name);
+  void MakePcFolder(const std::string& name);
+  bool RunCopy(bool toMacintosh);
+
+  Shell& shell_;
+  MacVolumeSession& mac_;
+  SettingsStore& settings_;
+  RootLister roots_;
+  CopyEngine* copyEngine_ = nullptr;
+  NumberGrouping grouping_;
+  Preferences preferences_;
+
+  ListModel macList_;
+  ListModel pcList_;
+  std::vector<MacLevel> macPath_;
+  // Component 0 is a root's path, then the name of each folder below it.
+  std::vector<std::string> pcPath_;
+  std::vector<PcRoot> pcRoots_;  // the roots the list shows at depth 0
+  std::string macStatus_;
+  std::string pcStatus_;
+  CommandState state_;
+  bool rescanWhenLeaving_ = false;
+};
+
+}  // namespace tessaport

@@ -1,0 +1,70 @@
+#include "ui/new_disk_image.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "disk/block_device.h"
+#include "disk/disk_context.h"
+#include "disk/image/image_attach.h"
+#include "format/blank_image.h"
+#include "format/disk_format.h"
+#include "format/floppy_format.h"
+#include "hfs/mac_roman.h"
+
+namespace tessaport {
+
+namespace {
+
+FormatStatus FormatImage(const std::string& path, const DiskImageSize& size,
+                         std::string_view macName, std::string& error) {
+  DiskContext disks;
+  const AttachResult attached = AttachImage(disks, path);
+  if (!attached.unit) {
+    error = attached.error;
+    return kFormatNoDrive;
+  }
+  BlockDevice device(disks);
+  const auto kind = static_cast<uint16_t>(device.SelectDevice(*attached.unit));
+  const FormatStatus status =
+      size.floppyMedium ? FormatFloppy(disks, *attached.unit, kind, macName, *size.floppyMedium)
+                        : InitializeWholeDisk(disks, *attached.unit, macName);
+  if (status != kFormatOk) error = FormatStatusText(status);
+  return status;
+}
+
+}  // namespace
+
+FormatStatus CreateDiskImage(const std::string& path, const DiskImageSize& size,
+                             std::string_view volumeName,
+                             const std::vector<std::string>& attachedImages, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path target = fs::weakly_canonical(fs::absolute(path, ignored), ignored);
+  for (const std::string& attached : attachedImages) {
+    if (fs::equivalent(target, attached, ignored)) {
+      error = "that image is attached; choose another name";
+      return kImageExists;
+    }
+  }
+  const std::optional<std::string> macName = Utf8ToMacRoman(volumeName);
+  if (!macName) {
+    error = FormatStatusText(kFormatBadName);
+    return kFormatBadName;
+  }
+  // Made under a temporary name and put in place once formatted, so that a failure leaves
+  // nothing behind and replaces nothing.
+  const std::string temporary = target.string() + ".new";
+  FormatStatus status = CreateBlankImage(temporary, size.bytes, true, &error);
+  if (status == kFormatOk) status = FormatImage(temporary, size, *macName, error);
+  if (status == kFormatOk) {
+    fs::rename(temporary, target, ignored);
+    if (ignored) {
+      error = ignored.message();
+      status = kImageCreateFailed;
+    }
+  }
+  if (status != kFormatOk) fs::remove(temporary, ignored);
+  return status;
+}
+
+}  // namespace tessaport

@@ -1,0 +1,194 @@
+#include "ui/qt/dialogs.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include "format/volume_name.h"
+#include "ui/new_disk_image.h"
+
+namespace tessaport {
+
+namespace {
+
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+}  // namespace
+
+NewFolderDialog::NewFolderDialog(const NewFolderRequest& request, QWidget* parent)
+    : QDialog(parent), name_(new QLineEdit(this)) {
+  setWindowTitle(QString::fromStdString(request.title));
+  setObjectName("newFolderDialog");
+  name_->setObjectName("name");
+  name_->setMaxLength(static_cast<int>(request.maxLength));
+  name_->setText(QString::fromStdString(request.initialName));
+  name_->selectAll();
+  name_->setMinimumWidth(280);
+  auto* form = new QFormLayout;
+  form->addRow(QString::fromStdString(request.label), name_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(OkCancel(this));
+}
+
+PreferencesDialog::PreferencesDialog(PreferencesForm& form, QWidget* parent)
+    : QDialog(parent),
+      form_(form),
+      confirmDeletes_(new QCheckBox("Confirm Deletes", this)),
+      confirmFormats_(new QCheckBox("Confirm Formats", this)),
+      autoNaming_(new QCheckBox("Automatic file naming", this)),
+      overwrite_(new QCheckBox("Overwrite duplicates", this)),
+      fileTypesLabel_(new QLabel("File types:", this)),
+      fileTypes_(new QComboBox(this)) {
+  setWindowTitle("Preferences");
+  setObjectName("preferencesDialog");
+  confirmDeletes_->setObjectName("confirmDeletes");
+  confirmFormats_->setObjectName("confirmFormats");
+  autoNaming_->setObjectName("autoFileNaming");
+  overwrite_->setObjectName("overwriteDuplicates");
+  fileTypes_->setObjectName("fileTypes");
+
+  auto* options = new QGroupBox("Options", this);
+  auto* optionsLayout = new QVBoxLayout(options);
+  for (QCheckBox* box : {confirmDeletes_, confirmFormats_, autoNaming_, overwrite_}) {
+    optionsLayout->addWidget(box);
+  }
+  optionsLayout->addStretch();
+
+  auto* translation = new QGroupBox("File Translation", this);
+  auto* translationLayout = new QVBoxLayout(translation);
+  const char* names[] = {"MacBinary II", "BinHex", "Auto-Detect", "Manual"};
+  auto* group = new QButtonGroup(this);
+  for (int i = 0; i < 4; ++i) {
+    translations_[i] = new QRadioButton(names[i], translation);
+    translations_[i]->setObjectName(QString("translation%1").arg(i));
+    group->addButton(translations_[i], i);
+    translationLayout->addWidget(translations_[i]);
+  }
+  for (const std::string_view name : kTranslationTypeNames) {
+    fileTypes_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  fileTypesLabel_->setBuddy(fileTypes_);
+  translationLayout->addSpacing(6);
+  translationLayout->addWidget(fileTypesLabel_);
+  translationLayout->addWidget(fileTypes_);
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(options);
+  groups->addWidget(translation);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(groups);
+  layout->addWidget(OkCancel(this));
+
+  Show();
+  connect(confirmDeletes_, &QCheckBox::toggled, this, [this](bool on) { form_.confirmDeletes = on; });
+  connect(confirmFormats_, &QCheckBox::toggled, this, [this](bool on) { form_.confirmFormats = on; });
+  connect(overwrite_, &QCheckBox::toggled, this, [this](bool on) { form_.overwriteDuplicates = on; });
+  connect(autoNaming_, &QCheckBox::clicked, this, [this](bool on) {
+    form_.SetAutoFileNaming(on);
+    Show();
+  });
+  connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+    form_.ChooseTranslation(static_cast<Translation>(id));
+    Show();
+  });
+  connect(fileTypes_, &QComboBox::currentIndexChanged, this, [this](int index) { form_.fileType = index; });
+}
+
+void PreferencesDialog::Show() {
+  const QSignalBlocker blockOverwrite(overwrite_);
+  confirmDeletes_->setChecked(form_.confirmDeletes);
+  confirmFormats_->setChecked(form_.confirmFormats);
+  autoNaming_->setChecked(form_.autoFileNaming);
+  overwrite_->setChecked(form_.overwriteDuplicates);
+  overwrite_->setEnabled(form_.overwriteEnabled);
+  translations_[static_cast<size_t>(form_.translation)]->setChecked(true);
+  fileTypesLabel_->setEnabled(form_.fileTypesEnabled);
+  fileTypes_->setEnabled(form_.fileTypesEnabled);
+  const QSignalBlocker blockTypes(fileTypes_);
+  fileTypes_->setCurrentIndex(form_.fileType);
+}
+
+NewImageDialog::NewImageDialog(QWidget* parent)
+    : QDialog(parent), name_(new QLineEdit("Untitled", this)), size_(new QComboBox(this)) {
+  setWindowTitle("New Disk Image");
+  setObjectName("newImageDialog");
+  name_->setObjectName("volumeName");
+  name_->setMaxLength(static_cast<int>(kMaxFormatNameLength));
+  name_->setToolTip("1 to 26 characters, without blanks or colons");
+  name_->selectAll();
+  for (const DiskImageSize& size : kDiskImageSizes) {
+    size_->addItem(QString::fromUtf8(size.label.data(), static_cast<qsizetype>(size.label.size())));
+  }
+  size_->setCurrentIndex(2);  // 1.44M floppy
+  auto* form = new QFormLayout;
+  form->addRow("Volume name:", name_);
+  form->addRow("Size:", size_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(OkCancel(this));
+}
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("About Tessaport");
+  setObjectName("aboutDialog");
+  setFixedSize(kWidth, kHeight);
+  QSvgRenderer renderer(QString(":/pictures/about.svg"));
+  if (renderer.isValid()) {
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QPixmap(QSize(kWidth, kHeight) * ratio);
+    picture_.fill(Qt::transparent);
+    QPainter painter(&picture_);
+    renderer.render(&painter);
+    picture_.setDevicePixelRatio(ratio);
+  }
+}
+
+void AboutDialog::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+void AboutDialog::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) done(100);
+}
+
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      done(1);
+      return;
+    case Qt::Key_Escape:
+      done(2);
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
+  setWindowTitle("Tessaport Help");
+  setObjectName("helpWindow");
+  browser_->setOpenExternalLinks(true);
+  browser_->setSource(QUrl("qrc:/help/index.html"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser_);
+  resize(640, 560);
+}
+
+}  // namespace tessaport

@@ -1,0 +1,78 @@
+// The main window: title "Tessaport", the toolbar, the client window, and the dialogs of
+// the commands. Long operations (a scan, opening a volume, a copy, a delete) run on a
+// worker thread while the window keeps painting; input to the window waits until they end,
+// and the progress dialog's Cancel reaches them.
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <QToolBar>
+#include <map>
+
+#include "ui/client_window.h"
+#include "ui/main_commands.h"
+#include "ui/qt/client_view.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/qt_settings_store.h"
+#include "ui/qt/qt_shell.h"
+
+namespace tessaport {
+
+class MainWindow : public QMainWindow, public UiDialogs {
+  Q_OBJECT
+
+ public:
+  MainWindow(QtSettingsStore& settings, MacVolumeSession& session);
+  ~MainWindow() override;
+
+  // Start-up: attaches `images`, shows the Volume list and the PC folder `pcFolder`. False
+  // when the program cannot run.
+  bool Start(const std::vector<std::string>& images, const std::string& pcFolder);
+
+  // Carries out a command as its button does.
+  void RunCommandId(CommandId id);
+  void AttachImagesCommand();
+  void NewImageCommand();
+  // Runs `work` on a worker thread and returns when it has ended; false (nothing run) while
+  // another operation runs.
+  bool RunBusy(const std::function<void()>& work);
+  bool Busy() const { return busy_; }
+
+  ClientWindow& Client() { return client_; }
+  ClientView* View() const { return view_; }
+  QtShell& Shell() { return shell_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+  QAction* Action(CommandId id) const;
+
+  // UiDialogs: called from the worker, shown on the UI thread.
+  std::optional<std::string> AskNewFolderName(const NewFolderRequest& request) override;
+  bool EditPreferences(PreferencesForm& form) override;
+  void ShowAbout() override;
+  void ShowHelp() override;
+  void CloseMainWindow() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  QAction* AddCommand(CommandId id, const QString& icon);
+  void UpdateCommandState();
+  void Shutdown();
+
+  QtSettingsStore& settings_;
+  MacVolumeSession& session_;
+  QtShell shell_;
+  ClientWindow client_;
+  ClientView* view_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  std::map<CommandId, QAction*> actions_;
+  QPointer<HelpWindow> help_;
+  bool busy_ = false;
+  bool closeRequested_ = false;
+  bool shutDown_ = false;
+};
+
+}  // namespace tessaport

@@ -1,0 +1,100 @@
+// tessaport-screenshots OUTDIR PCFOLDER IMAGE...: saves pictures of the program's windows
+// as PNG files in OUTDIR: the main window at the Volume list, inside the first volume's
+// first folder beside PCFOLDER, the progress dialog of a copy, the Preferences dialog and
+// the About box. Run by scripts/screenshots on a virtual display.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+
+#include "ui/qt/main_window.h"
+
+namespace {
+
+using namespace tessaport;
+
+constexpr int kMainWidth = 960;
+constexpr int kMainHeight = 600;
+
+bool Save(QWidget* widget, const QString& folder, const char* name) {
+  QApplication::processEvents();
+  const QString path = QDir(folder).filePath(name);
+  const bool saved = widget->grab().save(path, "PNG");
+  std::printf("%s: %s\n", name, saved ? "saved" : "NOT SAVED");
+  return saved;
+}
+
+int FirstRowOfKind(const ListModel& list, RowKind kind) {
+  for (size_t row = list.FirstContentRow(); row < list.RowCount(); ++row) {
+    if (list.Rows()[row].kind == kind) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Ovelmarch");
+  QCoreApplication::setApplicationName("Tessaport");
+  const QStringList arguments = app.arguments();
+  if (arguments.size() < 4) {
+    std::fprintf(stderr, "usage: tessaport-screenshots OUTDIR PCFOLDER IMAGE...\n");
+    return 2;
+  }
+  const QString out = arguments[1];
+  QDir().mkpath(out);
+  std::vector<std::string> images;
+  for (qsizetype i = 3; i < arguments.size(); ++i) images.push_back(arguments[i].toStdString());
+
+  QtSettingsStore settings;
+  MacVolumeSession session;
+  MainWindow window(settings, session);
+  window.resize(kMainWidth, kMainHeight);
+  window.show();
+  if (!window.Start(images, arguments[2].toStdString())) return 1;
+  bool ok = Save(&window, out, "main-volume-list.png");
+
+  // Inside the first volume's first folder, a file selected.
+  FileListView* mac = window.View()->MacView();
+  emit mac->RowDoubleClicked(0);
+  const int folder = FirstRowOfKind(window.Client().MacList(), RowKind::kFolder);
+  if (folder >= 0) emit mac->RowDoubleClicked(folder);
+  const int file = FirstRowOfKind(window.Client().MacList(), RowKind::kFile);
+  if (file >= 0) mac->ShowSelection({static_cast<size_t>(file)});
+  window.Client().SetSelection(ListSide::kMac, mac->SelectedRows());
+  window.View()->Refresh();
+  ok = Save(&window, out, "main-folder.png") && ok;
+
+  // The progress dialog during a copy of the selected file to the PC folder.
+  bool progressSaved = false;
+  QObject::connect(&window.Shell(), &QtShell::ProgressUpdated, [&] {
+    if (!progressSaved && window.Shell().Progress() != nullptr) {
+      progressSaved = Save(window.Shell().Progress(), out, "progress.png");
+    }
+  });
+  // A message box (a copy that is not possible) is closed, so the tour goes on.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      std::printf("progress.png: not saved (%s)\n", box->text().toUtf8().constData());
+      box->reject();
+    }
+  });
+  closer.start(50);
+  window.RunCommandId(CommandId::kCopyToPc);
+  closer.stop();
+
+  PreferencesForm form(window.Client().Prefs());
+  PreferencesDialog preferences(form, &window);
+  preferences.show();
+  ok = Save(&preferences, out, "preferences.png") && ok;
+  preferences.close();
+
+  AboutDialog about(&window);
+  about.show();
+  ok = Save(&about, out, "about.png") && ok;
+  about.close();
+  return ok ? 0 : 1;
+}

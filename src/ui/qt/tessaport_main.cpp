@@ -1,0 +1,36 @@
+// tessaport [IMAGE...]: the desktop program. Disk images named here are attached at
+// start-up, after those attached in the last run.
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "pcfs/pc_roots.h"
+#include "ui/qt/icons.h"
+#include "ui/qt/main_window.h"
+#include "ui/startup_images.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Ovelmarch");
+  QCoreApplication::setApplicationName("Tessaport");
+  QCoreApplication::setApplicationVersion("2.0");
+  QApplication::setWindowIcon(tessaport::ProgramIcon("tessaport"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Reads and writes Macintosh HFS disks and disk images.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("IMAGE", "Disk images to attach.", "[IMAGE...]");
+  parser.process(app);
+  std::vector<std::string> arguments;
+  for (const QString& image : parser.positionalArguments()) arguments.push_back(image.toStdString());
+
+  tessaport::QtSettingsStore settings;
+  tessaport::MacVolumeSession session;
+  tessaport::MainWindow window(settings, session);
+  window.show();
+  if (!window.Start(tessaport::StartupImages(settings.ReadImages(), arguments),
+                    tessaport::PcHomeFolder())) {
+    return 0;
+  }
+  return QApplication::exec();
+}

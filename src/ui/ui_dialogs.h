@@ -1,0 +1,34 @@
+// The dialogs of the windows beyond the Shell's message boxes: the front end shows them,
+// tests answer them from a script.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ui/preferences_form.h"
+
+namespace tessaport {
+
+struct NewFolderRequest {
+  std::string title;  // "New PC Folder" or "New Macintosh Folder"
+  std::string label = "Name:";
+  std::string initialName = "New Folder";
+  uint32_t maxLength = 0;  // characters
+};
+
+class UiDialogs {
+ public:
+  virtual ~UiDialogs() = default;
+  // The New Folder dialog; the name typed (UTF-8), or nothing on Cancel.
+  virtual std::optional<std::string> AskNewFolderName(const NewFolderRequest& request) = 0;
+  // The Preferences dialog over `form`; true when closed with OK.
+  virtual bool EditPreferences(PreferencesForm& form) = 0;
+  virtual void ShowAbout() = 0;
+  // The help text at its contents.
+  virtual void ShowHelp() = 0;
+  // Closes the main window, which ends the program.
+  virtual void CloseMainWindow() = 0;
+};
+
+}  // namespace tessaport

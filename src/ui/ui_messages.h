@@ -1,0 +1,102 @@
+// The texts of the windows' message boxes, in one place. Each helper gives the whole box:
+// text, caption, icon and buttons.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "transfer/shell.h"
+
+namespace tessaport::ui_text {
+
+// Preconditions of the commands (caption "Tessaport", stop icon).
+inline constexpr std::string_view kFormatWithVolumeOpen =
+    "You cannot have a Macintosh volume open when formatting a new Macintosh volume.";
+inline constexpr std::string_view kInspectorNeedsOneFile =
+    "You must file select a Macintosh file that contains the resources you wish to inspect.";
+inline constexpr std::string_view kPropertiesNeedsOneItem =
+    "Before you can view file attributes you must first select a single file by clicking in "
+    "the Macintosh files windows or in the PC files window.";
+inline constexpr std::string_view kNewFolderNeedsSelection =
+    "Before you can create a new folder you must first select an item in either the Macintosh "
+    "or PC file list";
+inline constexpr std::string_view kDeleteNeedsSelection =
+    "Before you can delete files you must first select some files to delete from either the "
+    "Macintosh files window or the PC files window.";
+inline constexpr std::string_view kMountNeedsNoVolume =
+    "Mounting Macintosh volumes can only take place when you do not have a Macintosh volume "
+    "open.";
+inline constexpr std::string_view kCopyToMacNeedsSelection =
+    "Before you can copy files to a Macintosh volume you must first open a Macintosh volume by "
+    "double-clicking on a volume in the Macintosh files windows and then select some files to "
+    "copy from the PC files window.";
+inline constexpr std::string_view kCopyToPcNeedsSelection =
+    "Before you can copy files to a PC folder you must first select some files to copy from "
+    "the Macintosh files window.";
+
+// Results of operations (caption "Status", exclamation icon).
+inline constexpr std::string_view kNoDiskInDrive =
+    "Tessaport cannot read the selected volume. Please check and be sure that there is a disk "
+    "in the disk drive.";
+inline constexpr std::string_view kNotValidMacDisk =
+    "Tessaport cannot read the selected volume. Please check and be sure that the selected "
+    "disk is a valid Macintosh disk!";
+inline constexpr std::string_view kNoVolumesFound = "No Mac HFS volumes found!";
+inline constexpr std::string_view kMacFolderNotCreated =
+    "Error creating Macintosh folder! A folder with that name may already exist.";
+inline constexpr std::string_view kFolderNotDeleted = "Unable to delete folder!";
+inline constexpr std::string_view kFileNotDeleted = "Unable to delete file!";
+inline constexpr std::string_view kUnableToInitialize =
+    "Unable to initialize Tessaport! Try closing other applications to free up some memory.";
+
+// An unreadable PC folder (caption "Error", stop icon).
+inline constexpr std::string_view kPcFolderUnreadable =
+    "An error occurred reading the selected DOS folder. Please verify that the drive is not "
+    "occupied by a Macintosh formatted disk.";
+inline constexpr std::string_view kPcFolderReadStopped =
+    "An error occurred reading the selected DOS folder.";
+
+// Questions (caption "Confirmation", Yes, No and Cancel).
+inline constexpr std::string_view kConfirmDeleteFolder = "Are you sure you want to delete the folder %s?";
+inline constexpr std::string_view kConfirmDeleteFile = "Are you sure you want to delete the file %s?";
+
+// The dialog runtime's error boxes (caption "Quirra").
+inline constexpr std::string_view kCaptionRuntime = "Quirra";
+inline constexpr std::string_view kCannotCreateDialog = "Cannot create dialog box ";
+inline constexpr std::string_view kCannotLoadBitmap = "Cannot load bitmap ";
+
+inline Message Precondition(std::string_view text) {
+  return {std::string(text), std::string(kCaptionProduct), MessageIcon::kStop, MessageButtons::kOk};
+}
+inline Message Status(std::string_view text) {
+  return {std::string(text), std::string(kCaptionStatus), MessageIcon::kExclamation,
+          MessageButtons::kOk};
+}
+inline Message PcFolderError(std::string_view text) {
+  return {std::string(text), std::string(kCaptionError), MessageIcon::kStop, MessageButtons::kOk};
+}
+// `pattern` with its "%s" replaced by `name`.
+inline Message Question(std::string_view pattern, std::string_view name) {
+  std::string text(pattern);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  return {std::move(text), std::string(kCaptionConfirmation), MessageIcon::kQuestion,
+          MessageButtons::kYesNoCancel};
+}
+// A command whose dialog or engine this version does not have yet.
+inline Message NotAvailable(std::string_view what) {
+  return {std::string(what) + " is not available yet in this version of Tessaport.",
+          std::string(kCaptionProduct), MessageIcon::kInformation, MessageButtons::kOk};
+}
+
+// The runtime's error box: `text`, a blank and `detail`, unless the whole would pass 200
+// characters; then the text alone.
+inline Message ErrorBox(std::string_view text, std::string_view detail, MessageIcon icon) {
+  std::string whole(text);
+  if (!detail.empty() && text.size() + detail.size() + 1 < 201) {
+    whole += ' ';
+    whole += detail;
+  }
+  return {std::move(whole), std::string(kCaptionRuntime), icon, MessageButtons::kOk};
+}
+
+}  // namespace tessaport::ui_text
