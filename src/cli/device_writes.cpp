@@ -2,17 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "disk/size_text.h"
+
 namespace tessaport {
 
 void AddDeviceWritesFlag(CLI::App& command, bool& allowed) {
   command.add_flag("--allow-device-writes", allowed,
                    "Allow writing to a drive of this machine (/dev/...): its data may be lost");
-}
-
-std::string SizeText(uint64_t bytes) {
-  if (bytes >= 1000000000) return fmt::format("{:.1f} GB", static_cast<double>(bytes) / 1e9);
-  if (bytes >= 1000000) return fmt::format("{:.1f} MB", static_cast<double>(bytes) / 1e6);
-  return fmt::format("{} KB", (bytes + 999) / 1000);
 }
 
 bool ConfirmDeviceWrite(CliContext& context, const BlockDevice& device, const std::string& path,

@@ -21,7 +21,4 @@ void AddDeviceWritesFlag(CLI::App& command, bool& allowed);
 bool ConfirmDeviceWrite(CliContext& context, const BlockDevice& device, const std::string& path,
                         bool allowed);
 
-// "7.9 GB", "1.4 MB": a size as a person reads it.
-std::string SizeText(uint64_t bytes);
-
 }  // namespace tessaport

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "disk/size_text.h"
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
@@ -46,6 +47,8 @@ bool ClientWindow::Start(const std::vector<std::string>& images, const std::stri
     const AttachResult attached = mac_.AttachImage(image);
     if (!attached.unit) shell_.ShowMessage(ui_text::Status("Cannot attach the disk image: " + attached.error));
   }
+  // The drives' notes (no medium, no permission) are no reason to stop the user.
+  static_cast<void>(mac_.AttachMachineDrives());
   if (mac_.ScanVolumes() == ScanResult::kUnusable) {
     shell_.ShowMessage(ui_text::Status(ui_text::kUnableToInitialize));
     return false;
@@ -168,6 +171,7 @@ void ClientWindow::DoubleClickMac(size_t row) {
   const ListRow clicked = macList_.Rows()[row];
   bool moved = true;
   if (!mac_.IsOpen()) {
+    AskDriveWrites(clicked.id);
     switch (mac_.OpenVolume(clicked.id)) {
       case OpenVolumeResult::kOk:
         macPath_ = {{mac_.VolumeName(), MacVolumeSession::kRootFolderId}};
@@ -203,6 +207,20 @@ void ClientWindow::ApplyFolderLevels(size_t depth) {
     LeaveVolume();
   } else {
     mac_.SetCurrentFolder(macPath_.back().folderId);
+  }
+}
+
+void ClientWindow::AskDriveWrites(size_t volumeIndex) {
+  const std::optional<DriveWriteRequest> drive = mac_.DriveAskingConsent(volumeIndex);
+  if (!drive) return;
+  std::string named = drive->name;
+  if (drive->bytes > 0) named += ", " + SizeText(drive->bytes);
+  Message question = ui_text::Question(ui_text::kAllowDriveWrites, named);
+  question.buttons = MessageButtons::kYesNo;
+  if (shell_.ShowMessage(question) != MessageAnswer::kYes) return;
+  const AttachResult allowed = mac_.AllowDriveWrites(drive->unit);
+  if (!allowed.unit) {
+    shell_.ShowMessage(ui_text::Status(std::string(ui_text::kDriveStaysReadOnly) + allowed.error));
   }
 }
 

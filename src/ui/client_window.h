@@ -104,6 +104,8 @@ class ClientWindow {
 
   void ApplyFolderLevels(size_t depth);  // keeps the first `depth` Macintosh levels
   void LeaveVolume();
+  // Asks before a volume on a drive of this machine is opened for writing.
+  void AskDriveWrites(size_t volumeIndex);
   void DeletePcSelection();
   void DeleteMacSelection();
   // What a delete needs of one side: its walk, its names as shown, and its removals

@@ -3,22 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "disk/big_endian.h"
 #include "disk/image/image_attach.h"
-#include "hfs/btree_layout.h"
-#include "hfs/catalog_layout.h"
 
 namespace tessaport {
-
-namespace {
-
-// A catalog key's name, within the key buffer whatever its length byte says.
-std::string KeyName(const KeyBuffer& key) {
-  const size_t length = std::min<size_t>(key[catalog::kKeyName], catalog::kMaxNameLength);
-  return std::string(reinterpret_cast<const char*>(key.data() + catalog::kKeyName + 1), length);
-}
-
-}  // namespace
 
 MacVolumeSession::MacVolumeSession() = default;
 
@@ -29,6 +16,55 @@ AttachResult MacVolumeSession::AttachImage(const std::string& path) {
   AttachResult result = tessaport::AttachImage(disks_, absolute);
   if (result.unit) imagePaths_.push_back(std::move(absolute));
   return result;
+}
+
+std::vector<std::string> MacVolumeSession::AttachMachineDrives() {
+  if (!machine_) return {};
+  for (const auto& [unit, drive] : drives_) disks_.units.Detach(unit);
+  drives_.clear();
+  const DriveDiscovery found = machine_->Discover();
+  std::vector<std::string> notes;
+  for (const SkippedDrive& skipped : found.skipped) {
+    notes.push_back("skipped " + skipped.device + ": " + skipped.reason);
+  }
+  for (const DriveCandidate& drive : found.drives) {
+    const AttachResult attached = machine_->Attach(disks_.units, drive, false);
+    if (attached.unit) {
+      drives_[*attached.unit] = {drive, false};
+    } else {
+      notes.push_back("skipped " + drive.path + ": " + attached.error);
+    }
+  }
+  return notes;
+}
+
+std::optional<DriveWriteRequest> MacVolumeSession::DriveAskingConsent(size_t index) {
+  if (index >= disks_.volumes.size()) return std::nullopt;
+  const auto found = drives_.find(disks_.volumes[index].unit);
+  if (found == drives_.end() || found->second.writable) return std::nullopt;
+  const DriveCandidate& drive = found->second.drive;
+  // CD-ROM drives cannot be written and drives the system uses stay read-only: nothing to ask.
+  if (drive.type == HostDriveType::kCdRom || !drive.busyReason.empty()) return std::nullopt;
+  BlockDevice probe(disks_);
+  if (probe.SelectDevice(drive.unit) == kKindNone) return std::nullopt;
+  const uint64_t bytes = probe.Host() ? probe.Host()->bytes : 0;
+  return DriveWriteRequest{drive.unit, probe.Name(), bytes};
+}
+
+AttachResult MacVolumeSession::AllowDriveWrites(uint16_t unit) {
+  const auto found = drives_.find(unit);
+  if (!machine_ || found == drives_.end()) return {std::nullopt, "no drive of this machine"};
+  if (volume_.IsMounted()) volume_.UnmountVolume();
+  open_ = false;
+  disks_.units.Detach(unit);
+  AttachResult attached = machine_->Attach(disks_.units, found->second.drive, true);
+  if (!attached.unit) {
+    // Back to the read-only drive, so that the volume can still be read.
+    static_cast<void>(machine_->Attach(disks_.units, found->second.drive, false));
+    return attached;
+  }
+  found->second.writable = true;
+  return attached;
 }
 
 ScanResult MacVolumeSession::ScanVolumes() {

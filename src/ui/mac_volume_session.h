@@ -8,10 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "disk/disk_context.h"
+#include "disk/linux/machine_drives.h"
 #include "hfs/mounted_volume.h"
 #include "transfer/mac_folder_source.h"
 #include "ui/mac_writer.h"
@@ -29,6 +32,13 @@ enum class [[nodiscard]] OpenVolumeResult : int16_t {
   kNotHfs = -2,  // no valid Macintosh volume there
 };
 
+// A drive of the machine that the user is asked about before it is opened for writing.
+struct DriveWriteRequest {
+  uint16_t unit = 0;
+  std::string name;    // the unit's name: "Hard Disk #1 - SanDisk SDDR (sdb)"
+  uint64_t bytes = 0;  // size of the medium; 0 when unknown
+};
+
 class MacVolumeSession : public MacFolderSource {
  public:
   static constexpr uint32_t kRootFolderId = 2;
@@ -40,6 +50,18 @@ class MacVolumeSession : public MacFolderSource {
   // Images: attached once each, in order; the paths are kept as given (made absolute).
   AttachResult AttachImage(const std::string& path);
   const std::vector<std::string>& ImagePaths() const { return imagePaths_; }
+
+  // The machine's own drives, listed with the images. `machine` must outlive the session;
+  // without it (tests, screenshots) only images are attached.
+  void SetMachineDrives(const MachineDrives* machine) { machine_ = machine; }
+  // Attaches every drive found, read-only; answers notes on the drives left out.
+  std::vector<std::string> AttachMachineDrives();
+  // Writing to a drive can destroy a user's data: before entry `index` of the Volume list
+  // is opened, the front end asks the user when this answers a drive that could be
+  // written and has not been allowed yet. Without consent the volume opens read-only.
+  std::optional<DriveWriteRequest> DriveAskingConsent(size_t index);
+  // Opens the drive again for writing (the user allowed it); any open volume is closed.
+  AttachResult AllowDriveWrites(uint16_t unit);
 
   // The Volume list: rebuilt by a scan of every unit.
   ScanResult ScanVolumes();
@@ -76,6 +98,12 @@ class MacVolumeSession : public MacFolderSource {
   bool open_ = false;
   uint32_t currentFolder_ = kRootFolderId;
   MacWriter* writer_ = nullptr;
+  const MachineDrives* machine_ = nullptr;
+  struct AttachedDrive {
+    DriveCandidate drive;
+    bool writable = false;
+  };
+  std::map<uint16_t, AttachedDrive> drives_;  // by unit
 };
 
 }  // namespace tessaport

@@ -60,6 +60,13 @@ inline constexpr std::string_view kPcFolderReadStopped =
 inline constexpr std::string_view kConfirmDeleteFolder = "Are you sure you want to delete the folder %s?";
 inline constexpr std::string_view kConfirmDeleteFile = "Are you sure you want to delete the file %s?";
 
+// Opening a volume on a drive of this machine (caption "Confirmation", Yes and No).
+inline constexpr std::string_view kAllowDriveWrites =
+    "Allow changes to %s? Writing to a drive of this machine can destroy the data on it. "
+    "Choose No to open it read-only.";
+inline constexpr std::string_view kDriveStaysReadOnly =
+    "The drive cannot be opened for writing; it stays read-only: ";
+
 // The dialog runtime's error boxes (caption "Quirra").
 inline constexpr std::string_view kCaptionRuntime = "Quirra";
 inline constexpr std::string_view kCannotCreateDialog = "Cannot create dialog box ";

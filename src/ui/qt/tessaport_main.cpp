@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "disk/linux/machine_drives.h"
+#include "disk/linux/posix_device_system.h"
 #include "pcfs/pc_roots.h"
 #include "ui/qt/icons.h"
 #include "ui/qt/main_window.h"
@@ -25,7 +27,11 @@ int main(int argc, char** argv) {
   for (const QString& image : parser.positionalArguments()) arguments.push_back(image.toStdString());
 
   tessaport::QtSettingsStore settings;
+  // The machine's drives appear in the Volume list beside the images.
+  tessaport::PosixDeviceSystem system;
+  const tessaport::MachineDrives machine(system);
   tessaport::MacVolumeSession session;
+  session.SetMachineDrives(&machine);
   tessaport::MainWindow window(settings, session);
   window.show();
   if (!window.Start(tessaport::StartupImages(settings.ReadImages(), arguments),
