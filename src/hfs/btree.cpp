@@ -95,7 +95,15 @@ Status BTree::ReadNode(uint32_t node, WriteOrder order, NodeCache::Ref& out) {
 
 bool BTree::ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out) {
   if (header_ && node >= TotalNodes()) return false;
-  return ReadNode(node, order, out) == kStatusOk && NodeView(out.Bytes()).WellFormed();
+  if (ReadNode(node, order, out) != kStatusOk) return false;
+  const NodeView view(out.Bytes());
+  if (!view.WellFormed()) return false;
+  // Every key is checked here once, so that splits, merges and index keys built from any
+  // record of the node can take its key as sound.
+  for (size_t i = 0; i < view.NumRecords(); ++i) {
+    if (RecordKeySize(catalog_, view.RecordBytes(i)) == 0) return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------

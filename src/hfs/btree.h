@@ -104,7 +104,7 @@ class BTree {
   bool CursorValid(const TreeCursor& cursor) const;
 
   Status ReadNode(uint32_t node, WriteOrder order, NodeCache::Ref& out);
-  // Reads a node and checks its offset table.
+  // Reads a node and checks its offset table and the key of every record.
   bool ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out);
   SearchResult Descend(const SearchKey& key, std::vector<PathStep>& path);
   bool LoadMap();
