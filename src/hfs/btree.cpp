@@ -95,7 +95,15 @@ Status BTree::ReadNode(uint32_t node, WriteOrder order, NodeCache::Ref& out) {
 
 bool BTree::ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out) {
   if (header_ && node >= TotalNodes()) return false;
-  return ReadNode(node, order, out) == kStatusOk && NodeView(out.Bytes()).WellFormed();
+  if (ReadNode(node, order, out) != kStatusOk) return false;
+  const NodeView view(out.Bytes());
+  if (!view.WellFormed()) return false;
+  // Every key is checked here once, so that splits, merges and index keys built from any
+  // record of the node can take its key as sound.
+  for (size_t i = 0; i < view.NumRecords(); ++i) {
+    if (RecordKeySize(catalog_, view.RecordBytes(i)) == 0) return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -119,9 +127,7 @@ SearchResult BTree::Descend(const SearchKey& key, std::vector<PathStep>& path) {
       if (count == 0) return SearchResult::kDamaged;
       size_t i = 1;
       for (; i < count; ++i) {
-        const std::span<const uint8_t> record = view.RecordBytes(i);
-        if (RecordKeySize(catalog_, record) == 0) return SearchResult::kDamaged;
-        if (CompareRecordKey(catalog_, record, key) > 0) break;
+        if (CompareRecordKey(catalog_, view.RecordBytes(i), key) > 0) break;
       }
       path.push_back({node, static_cast<uint16_t>(i - 1)});
       node = IndexChild(catalog_, view.RecordBytes(i - 1));
@@ -132,9 +138,7 @@ SearchResult BTree::Descend(const SearchKey& key, std::vector<PathStep>& path) {
     size_t i = 0;
     int order = 1;
     for (; i < count; ++i) {
-      const std::span<const uint8_t> record = view.RecordBytes(i);
-      if (RecordKeySize(catalog_, record) == 0) return SearchResult::kDamaged;
-      order = CompareRecordKey(catalog_, record, key);
+      order = CompareRecordKey(catalog_, view.RecordBytes(i), key);
       if (order >= 0) break;
     }
     path.push_back({node, static_cast<uint16_t>(i)});
@@ -184,12 +188,9 @@ WalkResult BTree::Next(TreeCursor& cursor) {
   if (nextView.Type() != btree::kLeafNode || nextView.NumRecords() == 0) {
     return WalkResult::kDamaged;
   }
-  const std::span<const uint8_t> first = nextView.RecordBytes(0);
-  if (RecordKeySize(catalog_, first) == 0) return WalkResult::kDamaged;
   if (view.NumRecords() > 0) {
     const std::span<const uint8_t> last = view.RecordBytes(view.NumRecords() - 1u);
-    if (RecordKeySize(catalog_, last) == 0 ||
-        CompareRecordKey(catalog_, first, KeyOfRecord(catalog_, last)) <= 0) {
+    if (CompareRecordKey(catalog_, nextView.RecordBytes(0), KeyOfRecord(catalog_, last)) <= 0) {
       return WalkResult::kDamaged;
     }
   }
@@ -351,6 +352,18 @@ void BTree::FreeNode(uint32_t node) {
   TreeHeaderEditor header(header_.Edit());
   header.SetFreeNodes(header.FreeNodes() + 1);
   freeHint_ = std::min(freeHint_, node);
+}
+
+// Keeps a finished insertion or deletion, with a new stamp that refuses older cursors, or
+// takes a failed one back.
+TreeResult BTree::Settle(const NodeCache::Savepoint& savepoint, TreeResult result) {
+  if (result == TreeResult::kDone) {
+    ++stamp_;
+    cache_.Release(savepoint);
+  } else {
+    cache_.RollbackTo(savepoint);
+  }
+  return result;
 }
 
 uint32_t BTree::AllocNode() {

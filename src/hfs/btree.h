@@ -104,7 +104,7 @@ class BTree {
   bool CursorValid(const TreeCursor& cursor) const;
 
   Status ReadNode(uint32_t node, WriteOrder order, NodeCache::Ref& out);
-  // Reads a node and checks its offset table.
+  // Reads a node and checks its offset table and the key of every record.
   bool ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out);
   SearchResult Descend(const SearchKey& key, std::vector<PathStep>& path);
   bool LoadMap();
@@ -114,6 +114,7 @@ class BTree {
   TreeResult AddMapNodes(uint32_t firstNewNode, uint32_t count);
   uint32_t TakeFreeNode();
 
+  TreeResult Settle(const NodeCache::Savepoint& savepoint, TreeResult result);
   TreeResult DoInsert(std::span<const uint8_t> record, const SearchKey& key);
   TreeResult DoDelete(const SearchKey& key, std::vector<uint8_t>* removedData);
   TreeResult CarryFirstKeyUp(const std::vector<PathStep>& path, size_t level);

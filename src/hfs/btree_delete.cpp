@@ -14,14 +14,7 @@ TreeResult BTree::Delete(const SearchKey& key, std::vector<uint8_t>* removedData
   Refresh();
   if (!header_) return TreeResult::kDamaged;
   const NodeCache::Savepoint savepoint = cache_.MakeSavepoint();
-  const TreeResult result = DoDelete(key, removedData);
-  if (result == TreeResult::kDone) {
-    ++stamp_;
-    cache_.Release(savepoint);
-  } else {
-    cache_.RollbackTo(savepoint);
-  }
-  return result;
+  return Settle(savepoint, DoDelete(key, removedData));
 }
 
 TreeResult BTree::DoDelete(const SearchKey& key, std::vector<uint8_t>* removedData) {

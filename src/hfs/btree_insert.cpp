@@ -80,14 +80,7 @@ TreeResult BTree::Insert(std::span<const uint8_t> key, std::span<const uint8_t> 
     return TreeResult::kRefused;
   }
   const NodeCache::Savepoint savepoint = cache_.MakeSavepoint();
-  const TreeResult result = DoInsert(record, KeyOfRecord(catalog_, record));
-  if (result == TreeResult::kDone) {
-    ++stamp_;
-    cache_.Release(savepoint);
-  } else {
-    cache_.RollbackTo(savepoint);
-  }
-  return result;
+  return Settle(savepoint, DoInsert(record, KeyOfRecord(catalog_, record)));
 }
 
 TreeResult BTree::DoInsert(std::span<const uint8_t> record, const SearchKey& key) {

@@ -152,6 +152,52 @@ TEST_F(BTreeChange, ACatalogRootSplitGivesARootOfTwoFullLengthIndexRecords) {
   EXPECT_TRUE(audit.problems.empty()) << Describe(audit);
 }
 
+// A catalog leaf whose fourth record starts below byte 256 and is large: splitting at the
+// first record that starts beyond byte 256 would keep 370 bytes in the old node, with no
+// room for a 140-byte record that belongs there. The split must leave room where the
+// record goes.
+TEST_F(BTreeChange, ASplitLeavesRoomForTheRecordWhereItGoes) {
+  MountedImage mounted(path_);
+  MountedVolume& volume = mounted.Volume();
+  const std::string longName(31, 'd');
+  // After the root folder (14) and its thread (96): records at 150, 244 and 384.
+  ASSERT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootFolderId, std::string(16, 'c')),
+                                FolderRecord(30, 0)),
+            TreeResult::kDone);
+  ASSERT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootFolderId, longName),
+                                FileRecord(31, 0)),
+            TreeResult::kDone);
+  ASSERT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(100, ""),
+                                ThreadRecord(CatalogKind::kFolderThread, kRootFolderId, "")),
+            TreeResult::kDone);
+  {
+    HfsImageEditor editor(path_);
+    const uint8_t* leaf = editor.TreeNode(
+        btree::kCatalogTree, TreeHeaderView(editor.TreeNode(btree::kCatalogTree, 0)).Root());
+    const NodeView view(leaf);
+    ASSERT_EQ(view.Type(), btree::kLeafNode);
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i <= view.NumRecords(); ++i) {
+      offsets.push_back(i < view.NumRecords() ? static_cast<size_t>(view.Record(i) - leaf)
+                                              : view.FreeOffset());
+    }
+    ASSERT_EQ(offsets, (std::vector<size_t>{14, 96, 150, 244, 384, 438}));
+  }
+  // 140 bytes between the folder and the long-named file: index 3, in the old half.
+  const std::string between(31, 'c');
+  ASSERT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootFolderId, between),
+                                FileRecord(32, 0)),
+            TreeResult::kDone);
+  EXPECT_EQ(volume.Tree(btree::kCatalogTree)->Depth(), 2);
+  const TreeAudit audit = AuditTree(path_, btree::kCatalogTree);
+  EXPECT_TRUE(audit.problems.empty()) << Describe(audit);
+  EXPECT_EQ(audit.leafRecords.size(), 6u);
+  for (const std::string& name : {std::string(16, 'c'), between, longName}) {
+    RecordBuffer record{};
+    EXPECT_EQ(FindCatalogRecord(volume, kRootFolderId, name, record), SearchResult::kFound) << name;
+  }
+}
+
 struct DeleteCase {
   const char* what;
   std::vector<uint32_t> inserted;  // in this order

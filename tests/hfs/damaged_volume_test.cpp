@@ -128,6 +128,24 @@ const DamageCase kCases[] = {
        EXPECT_EQ(volume.FirstFolderEntry(key, record), WalkResult::kDamaged);
        EXPECT_EQ(volume.FolderIdOfPath("Docs::"), 0u);
      }},
+    {"bad key in a leaf beyond the place of an insertion",
+     [](HfsImageEditor& e) {
+       const Found thread = e.FindCatalogRecord(e.FolderId(kRootFolderId, "Many"), "");
+       const size_t last = GetU16(thread.node + btree::kNRecs) - 1u;
+       ASSERT_GE(last, thread.index + 2) << "a record between the thread and the damaged one";
+       (Found{thread.node, last}).Bytes()[catalog::kKeyName] = 200;
+     },
+     [](MountedVolume& volume) {
+       // The search for the new key stops before the bad key; the node is refused anyway,
+       // as a split would take index keys from any of its records.
+       const uint32_t many = volume.FolderIdOfPath("Many");
+       ASSERT_NE(many, 0u);
+       EXPECT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(many, "\x01"),
+                                     FileRecord(9999, 0)),
+                 TreeResult::kDamaged);
+       std::vector<CatalogEntry> entries;
+       EXPECT_EQ(volume.ReadFolder(many, entries), FileResult::kDamaged);
+     }},
     {"leaf linked to itself", LinkManyLeafToItself, ListingFails},
     {"leaf linked to itself in a catalog file claiming 16 MB",
      [](HfsImageEditor& e) {
