@@ -298,3 +298,47 @@ TEST(FileWriteLocked, EveryChangeIsRefused) {
 
 }  // namespace
 }  // namespace tessaport::testing
+
+namespace tessaport::testing {
+namespace {
+
+// 10,000 files in one folder; every other one deleted; a large file written into the
+// holes, its extents spread over many Extents overflow records. hfsutils lists the folder
+// and reads the large file back; the checker passes.
+TEST(FileWriteLarge, ManyFilesThenAFileIntoTheirHoles) {
+  TempDir dir;
+  const std::string path = FormattedImage(dir.File("many.img"), 40000, "Many");
+  constexpr int kFiles = 10000;
+  auto name = [](int i) { return "Many:file " + std::to_string(i); };
+  const std::vector<uint8_t> large = PatternBytes(1500 * 1024, 3);
+  {
+    MountedImage mounted(path);
+    MountedVolume& volume = mounted.Volume();
+    ASSERT_EQ(volume.CreateMacFolder("Many"), FileResult::kOk);
+    for (int i = 0; i < kFiles; ++i) {
+      ASSERT_EQ(WriteMacFile(volume, name(i), {static_cast<uint8_t>(i)}), FileResult::kOk) << i;
+    }
+    // The rest of the volume taken, so that the large file has only the holes.
+    MacFile filler;
+    ASSERT_EQ(volume.OpenMacFile("filler", kOpenCreate | kOpenWrite, filler), FileResult::kOk);
+    const std::vector<uint8_t> block(512, 0xEE);
+    while (volume.WriteDataFork(filler, block.data(), 512) == 512) {
+    }
+    ASSERT_EQ(volume.CloseMacFile(filler), FileResult::kOk);
+    for (int i = 0; i < kFiles; i += 2) ASSERT_EQ(volume.DeleteMacFile(name(i)), FileResult::kOk);
+    ASSERT_EQ(WriteMacFile(volume, "large", large), FileResult::kOk);
+    EXPECT_GT(volume.Tree(btree::kExtentsTree)->LeafRecords(), 500u);
+  }
+  const VerifyResult result = CheckImage(path);
+  EXPECT_TRUE(result.Clean()) << Describe(result);
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path);
+  ASSERT_TRUE(oracle);
+  const auto listed = oracle->List("Many");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->size(), static_cast<size_t>(kFiles / 2));
+  EXPECT_EQ(oracle->ReadData("large"), large);
+  EXPECT_EQ(oracle->ReadData("Many:file 9999"), std::vector<uint8_t>{static_cast<uint8_t>(9999)});
+}
+
+}  // namespace
+}  // namespace tessaport::testing
