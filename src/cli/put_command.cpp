@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/device_writes.h"
@@ -123,10 +124,25 @@ void RunPut(CliContext& context, const PutArguments& arguments) {
     return;
   }
   std::vector<uint8_t> buffer(kCopyBuffer);
+  // New files are written in one transaction: the catalog and bitmap reach the disk once,
+  // after every file's bytes (a failed file is deleted again inside it). A file that is
+  // overwritten is not: its old blocks, once freed, may take new bytes at once, so its
+  // emptying is committed before (an uncommitted old record must never see them change).
+  std::optional<MountedVolume::Transaction> batch;
   for (size_t i = 0; i < pcFiles.size(); ++i) {
     const std::string macPath = folder.empty() ? names[i] : folder + ":" + names[i];
+    const MacPathParts parts = volume.SplitMacPath(macPath);
+    CatalogEntry existing;
+    const bool overwrite =
+        volume.GetCatalogEntry(parts.parentId, parts.name, existing) == FileResult::kOk;
+    if (overwrite && batch) {
+      CommitBatch(context, *batch, arguments.image);
+      batch.reset();
+    }
+    if (!overwrite && !batch) batch.emplace(volume);
     PutFile(context, volume, pcFiles[i], macPath, arguments.mode == "rsrc", buffer);
   }
+  if (batch) CommitBatch(context, *batch, arguments.image);
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
     return;
   }
   MountedVolume& volume = session.volume;
+  // One transaction for the whole command (a failed deletion takes back only itself).
+  MountedVolume::Transaction batch(volume);
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& utf8 = arguments.paths[i];
     const MacPathParts parts = volume.SplitMacPath(paths[i]);
@@ -95,6 +97,7 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
                                FileResultText(result)));
     }
   }
+  CommitBatch(context, batch, arguments.image);
 }
 
 }  // namespace

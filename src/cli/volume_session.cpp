@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "cli/device_writes.h"
+#include "cli/file_result_text.h"
 #include "hfs/mac_roman.h"
 
 namespace tessaport {
@@ -85,6 +86,14 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
     return false;
   }
   return true;
+}
+
+void CommitBatch(CliContext& context, MountedVolume::Transaction& batch, const std::string& image) {
+  const TreeResult committed = batch.Commit();
+  if (committed != TreeResult::kDone) {
+    context.Fail(fmt::format("the changes could not be written to '{}': {}", image,
+                             FileResultText(FileResultOf(committed))));
+  }
 }
 
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8) {

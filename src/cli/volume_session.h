@@ -33,6 +33,10 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
 bool MountImageVolumeForWriting(CliContext& context, const std::string& image, int index,
                                 bool allowDeviceWrites, VolumeSession& session);
 
+// Commits a command's transaction (the changes of many items in one commit); a commit that
+// fails is reported, and nothing of the batch is on the disk.
+void CommitBatch(CliContext& context, MountedVolume::Transaction& batch, const std::string& image);
+
 // The Mac Roman bytes of a Macintosh path given in UTF-8; reports a usage error and
 // answers nothing when the path holds a character that Macintosh names cannot.
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8);
