@@ -228,7 +228,9 @@ TEST_F(WriteCommands, ReadOnlyImagesAndLockedVolumesAreRefused) {
         break;
     }
     WriteFileBytes(image, bytes);
-    if (variant == Variant::kReadOnlyFile) ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+    if (variant == Variant::kReadOnlyFile) {
+      ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+    }
     for (std::vector<std::string> arguments : commands) {
       arguments.insert(arguments.begin() + 1, image);
       const CliRun run = RunCliWith(arguments);
@@ -259,7 +261,7 @@ TEST(CliHelp, ListsTheCommandsAndTheVersion) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{}, {"--help"}}) {
     const CliRun run = RunCliWith(arguments);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, arguments.empty() ? 2 : 0);  // no command: a usage error
     for (const char* command : {"scan", "info", "ls", "cat", "newimage", "format", "check",
                                 "rsrc", "mkdir", "rm", "mv", "settype", "put", "get"}) {
       EXPECT_NE(run.out.find(std::string("\n  ") + command + " "), std::string::npos)

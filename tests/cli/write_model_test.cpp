@@ -93,7 +93,10 @@ class Model {
 const char* const kNames[] = {"alpha", "Beta", "gamma", "delta", "Ep", "zeta", "eta", "theta"};
 
 std::string ToggleCase(std::string name) {
-  for (char& c : name) c = std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c);
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+  }
   return name;
 }
 
@@ -117,7 +120,7 @@ class WriteModel : public ::testing::Test {
 
   std::vector<uint8_t> RandomBytes(std::mt19937& random) {
     static const uint32_t kSizes[] = {0, 1, 511, 512, 513, 1024, 4000, 20000};
-    const uint32_t size = random() % 4 == 0 ? random() % 30000 : kSizes[random() % 8];
+    const auto size = static_cast<uint32_t>(random() % 4 == 0 ? random() % 30000 : kSizes[random() % 8]);
     return PatternBytes(size, static_cast<uint32_t>(random()));
   }
 

@@ -20,9 +20,6 @@ namespace {
 class CatalogChanges : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = FormattedImage(dir_.File("changes.img"), 8192, "Changes");
-    mounted_ = std::make_unique<MountedImage>(path_);
-    ASSERT_EQ(mounted_->MountResult(), MountResult::kOk);
     ASSERT_EQ(volume().CreateMacFolder("A"), FileResult::kOk);
     ASSERT_EQ(volume().CreateMacFolder("A:B"), FileResult::kOk);
     ASSERT_EQ(volume().CreateMacFolder("A:B:C"), FileResult::kOk);
@@ -30,13 +27,8 @@ class CatalogChanges : public ::testing::Test {
     ASSERT_EQ(WriteMacFile(volume(), "A:file", PatternBytes(3000, 1), PatternBytes(700, 2)),
               FileResult::kOk);
   }
-  MountedVolume& volume() { return mounted_->Volume(); }
-  void ExpectClean() {
-    mounted_.reset();
-    const VerifyResult result = CheckImage(path_);
-    EXPECT_TRUE(result.Clean()) << Describe(result);
-    mounted_ = std::make_unique<MountedImage>(path_);
-  }
+  MountedVolume& volume() { return scratch_.Volume(); }
+  void ExpectClean() { scratch_.ExpectClean(); }
   CatalogEntry Entry(const std::string& macPath) {
     const MacPathParts parts = volume().SplitMacPath(macPath);
     CatalogEntry entry;
@@ -51,9 +43,7 @@ class CatalogChanges : public ::testing::Test {
     return {entry.threadParentId, entry.threadName};
   }
 
-  TempDir dir_;
-  std::string path_;
-  std::unique_ptr<MountedImage> mounted_;
+  ScratchVolume scratch_{8192, "Changes"};
 };
 
 TEST_F(CatalogChanges, NewFolderHasItsThreadAndCountsInItsParent) {
@@ -71,9 +61,9 @@ TEST_F(CatalogChanges, NewFolderHasItsThreadAndCountsInItsParent) {
 
 // Failures change nothing: the image is the same bytes afterwards.
 TEST_F(CatalogChanges, RefusedChangesLeaveTheVolumeAlone) {
-  mounted_.reset();
-  const std::vector<uint8_t> before = ReadFileBytes(path_);
-  mounted_ = std::make_unique<MountedImage>(path_);
+  scratch_.Unmount();
+  const std::vector<uint8_t> before = ReadFileBytes(scratch_.Path());
+  scratch_.Mount();
   const struct {
     const char* what;
     std::function<FileResult(MountedVolume&)> change;
@@ -112,8 +102,8 @@ TEST_F(CatalogChanges, RefusedChangesLeaveTheVolumeAlone) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.change(volume()), c.result) << c.what;
   }
-  mounted_.reset();
-  EXPECT_EQ(ReadFileBytes(path_), before);
+  scratch_.Unmount();
+  EXPECT_EQ(ReadFileBytes(scratch_.Path()), before);
 }
 
 TEST_F(CatalogChanges, DeleteFolderOnceEmpty) {
@@ -156,7 +146,7 @@ TEST_F(CatalogChanges, RenameAndMove) {
   ASSERT_EQ(volume().RenameMacItem("A:renamed", "top"), FileResult::kOk);
   EXPECT_EQ(volume().Mdb().RootFiles(), rootFiles + 1);
   ExpectClean();
-  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path_);
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(scratch_.Path());
   ASSERT_TRUE(oracle);
   const auto listed = oracle->List("D:b MOVED");
   ASSERT_TRUE(listed && listed->size() == 1);

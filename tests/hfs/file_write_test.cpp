@@ -25,19 +25,10 @@ ExtentDescriptor DataExtent(const std::vector<uint8_t>& record, size_t i) {
 class FileWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = FormattedImage(dir_.File("write.img"), 8192, "Write");  // 4 MB, 512-byte blocks
-    mounted_ = std::make_unique<MountedImage>(path_);
-    ASSERT_EQ(mounted_->MountResult(), MountResult::kOk);
     blockSize_ = volume().AllocBlockSize();
   }
-  MountedVolume& volume() { return mounted_->Volume(); }
-  // Unmounts and runs the checker; the volume is mounted again afterwards.
-  void ExpectClean() {
-    mounted_.reset();
-    const VerifyResult result = CheckImage(path_);
-    EXPECT_TRUE(result.Clean()) << Describe(result);
-    mounted_ = std::make_unique<MountedImage>(path_);
-  }
+  MountedVolume& volume() { return scratch_.Volume(); }
+  void ExpectClean() { scratch_.ExpectClean(); }
 
   // Writes `name` in `runs` sessions of one block of data (and ten bytes of resource) each,
   // a small file written between them: each session's data block starts a new extent.
@@ -61,9 +52,7 @@ class FileWrite : public ::testing::Test {
     return expected;
   }
 
-  TempDir dir_;
-  std::string path_;
-  std::unique_ptr<MountedImage> mounted_;
+  ScratchVolume scratch_{8192, "Write"};
   uint32_t blockSize_ = 0;
 };
 
@@ -90,7 +79,7 @@ TEST_F(FileWrite, ForksOfEverySizeReadBack) {
     }
   }
   ExpectClean();
-  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path_);
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(scratch_.Path());
   ASSERT_TRUE(oracle);
   n = 0;
   for (const uint32_t size : sizes) {
@@ -154,7 +143,7 @@ TEST_F(FileWrite, RunsExtendTheLastExtentOrGoToOverflowRecords) {
   EXPECT_EQ(ExtentAt(overflow.data(), 1).count, 1);
   EXPECT_EQ(ReadWholeFork(volume(), "frag", false), expected);
   ExpectClean();
-  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path_);
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(scratch_.Path());
   ASSERT_TRUE(oracle);
   EXPECT_EQ(oracle->ReadData("frag"), expected);
 }
@@ -238,7 +227,7 @@ TEST_F(FileWrite, TypeCreatorAndFlagsThroughAnOpenFile) {
   ASSERT_EQ(volume().CloseMacFile(file), FileResult::kOk);
   EXPECT_EQ(volume().Cache()->DeviceWrites(), writes);
   ExpectClean();
-  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(path_);
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(scratch_.Path());
   ASSERT_TRUE(oracle);
   const auto listed = oracle->List("");
   ASSERT_TRUE(listed && listed->size() == 1);
