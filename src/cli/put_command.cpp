@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "cli/commands.h"
 #include "cli/device_writes.h"
@@ -124,25 +123,23 @@ void RunPut(CliContext& context, const PutArguments& arguments) {
     return;
   }
   std::vector<uint8_t> buffer(kCopyBuffer);
-  // New files are written in one transaction: the catalog and bitmap reach the disk once,
-  // after every file's bytes (a failed file is deleted again inside it). A file that is
-  // overwritten is not: its old blocks, once freed, may take new bytes at once, so its
-  // emptying is committed before (an uncommitted old record must never see them change).
-  std::optional<MountedVolume::Transaction> batch;
+  // New files are written in groups (CommandBatch): the catalog and bitmap reach the disk
+  // once per group, after its files' bytes (a failed file is deleted again inside it). A
+  // file that is overwritten is not: its old blocks, once freed, may take new bytes at once,
+  // so its emptying is committed alone (an uncommitted old record must never see them change).
+  CommandBatch batch(context, volume, arguments.image);
   for (size_t i = 0; i < pcFiles.size(); ++i) {
     const std::string macPath = folder.empty() ? names[i] : folder + ":" + names[i];
     const MacPathParts parts = volume.SplitMacPath(macPath);
     CatalogEntry existing;
-    const bool overwrite =
-        volume.GetCatalogEntry(parts.parentId, parts.name, existing) == FileResult::kOk;
-    if (overwrite && batch) {
-      CommitBatch(context, *batch, arguments.image);
-      batch.reset();
+    if (volume.GetCatalogEntry(parts.parentId, parts.name, existing) == FileResult::kOk) {
+      batch.Commit();
+    } else {
+      batch.Next();
     }
-    if (!overwrite && !batch) batch.emplace(volume);
     PutFile(context, volume, pcFiles[i], macPath, arguments.mode == "rsrc", buffer);
   }
-  if (batch) CommitBatch(context, *batch, arguments.image);
+  batch.Commit();
 }
 
 }  // namespace

@@ -88,11 +88,20 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
   return true;
 }
 
-void CommitBatch(CliContext& context, MountedVolume::Transaction& batch, const std::string& image) {
-  const TreeResult committed = batch.Commit();
+void CommandBatch::Next() {
+  if (items_ == kItems) Commit();
+  if (!group_) group_.emplace(volume_);
+  ++items_;
+}
+
+void CommandBatch::Commit() {
+  if (!group_) return;
+  const TreeResult committed = group_->Commit();
+  group_.reset();
+  items_ = 0;
   if (committed != TreeResult::kDone) {
-    context.Fail(fmt::format("the changes could not be written to '{}': {}", image,
-                             FileResultText(FileResultOf(committed))));
+    context_.Fail(fmt::format("changes could not be written to '{}': {}", image_,
+                              FileResultText(FileResultOf(committed))));
   }
 }
 
