@@ -1,5 +1,6 @@
 #include "hfs/btree_keys.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "disk/big_endian.h"
@@ -52,7 +53,7 @@ std::vector<uint8_t> CatalogLeafKey(uint32_t parentId, std::string_view name) {
   key[catalog::kKeyLen] = static_cast<uint8_t>(catalog::kLeafKeyLengthBase + length);
   PutU32(key.data() + catalog::kKeyParentId, parentId);
   key[catalog::kKeyName] = static_cast<uint8_t>(length);
-  std::memcpy(key.data() + catalog::kKeyName + 1, name.data(), length);
+  std::copy_n(name.data(), length, key.data() + catalog::kKeyName + 1);  // a thread key has no name
   return key;
 }
 
