@@ -28,6 +28,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddFormatCommand(app, context);
   AddCheckCommand(app, context);
   AddRsrcCommand(app, context);
+  AddGetCommand(app, context);
 
   try {
     app.parse(argc, argv);

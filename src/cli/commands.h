@@ -16,5 +16,6 @@ void AddNewImageCommand(CLI::App& app, CliContext& context);
 void AddFormatCommand(CLI::App& app, CliContext& context);
 void AddCheckCommand(CLI::App& app, CliContext& context);
 void AddRsrcCommand(CLI::App& app, CliContext& context);
+void AddGetCommand(CLI::App& app, CliContext& context);
 
 }  // namespace tessaport

@@ -1,0 +1,124 @@
+// get [-t MODE] [-r] [--number] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
+// through the copy engine.
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "cli/cli_shell.h"
+#include "cli/commands.h"
+#include "cli/copy_mode.h"
+#include "cli/volume_session.h"
+#include "hfs/mac_roman.h"
+#include "transfer/copy_to_pc.h"
+#include "transfer/volume_folder_source.h"
+
+namespace tessaport {
+
+namespace {
+
+struct GetOptions {
+  std::string image;
+  std::vector<std::string> paths;  // MACPATH... PCDIR
+  std::string mode = "auto";
+  bool recursive = false;
+  bool number = false;
+  int volumeIndex = 0;
+};
+
+// The Macintosh list that selects the item `macPath` names, in the folder that holds it;
+// the root stands for everything in it. False after reporting why there is none.
+bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string& utf8,
+                   bool recursive, ListModel& list, uint32_t& folderId) {
+  std::optional<std::string> macPath = MacPathArgument(context, utf8);
+  if (!macPath) return false;
+  while (!macPath->empty() && macPath->back() == ':') macPath->pop_back();
+  if (macPath->empty()) {
+    if (!recursive) {
+      context.Fail("the root is a folder: use -r to copy it");
+      return false;
+    }
+    folderId = kRootFolderId;
+    list.AddPathRow(volume.VolumeName(), kRootFolderId);
+    std::vector<MacFolderEntry> entries;
+    if (ListMacFolder(volume, kRootFolderId, entries) != MacListStatus::kOk) {
+      context.Fail("cannot list the root: the volume is damaged");
+      return false;
+    }
+    for (const MacFolderEntry& entry : entries) {
+      list.AddRow(entry.kind == MacEntryKind::kFolder ? RowKind::kFolder : RowKind::kFile,
+                  entry.name, entry.id);
+      list.Select(list.RowCount() - 1);
+    }
+    return true;
+  }
+  const MacPathParts parts = volume.SplitMacPath(*macPath);
+  CatalogEntry entry;
+  const FileResult found = parts.parentId == 0
+                               ? FileResult::kNotFound
+                               : volume.GetCatalogEntry(parts.parentId, parts.name, entry);
+  if (found != FileResult::kOk) {
+    context.Fail(found == FileResult::kNotFound
+                     ? fmt::format("no item '{}' on the volume", utf8)
+                     : fmt::format("cannot read '{}': the volume is damaged", utf8));
+    return false;
+  }
+  if (entry.IsFolder() && !recursive) {
+    context.Fail(fmt::format("'{}' is a folder: use -r to copy it", utf8));
+    return false;
+  }
+  folderId = parts.parentId;
+  list.AddPathRow(volume.VolumeName(), parts.parentId);
+  list.AddRow(entry.IsFolder() ? RowKind::kFolder : RowKind::kFile, entry.name, entry.id);
+  list.Select(1);
+  return true;
+}
+
+void RunGet(CliContext& context, const GetOptions& options) {
+  if (options.paths.size() < 2) {
+    context.UsageError("get needs at least one MACPATH and the PC folder to copy into");
+    return;
+  }
+  std::error_code error;
+  const std::filesystem::path pcFolder = std::filesystem::absolute(options.paths.back(), error);
+  if (error || !std::filesystem::is_directory(pcFolder, error)) {
+    context.Fail(fmt::format("'{}' is not a folder", options.paths.back()));
+    return;
+  }
+  VolumeSession session(context.disks);
+  if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
+  MountedVolume& volume = session.volume;
+  VolumeFolderSource folders(volume);
+  CliShell shell(context.err, ErrorsGoToTerminal());
+  Preferences preferences = CopyPreferences(options.mode, options.number);
+  uint32_t duplicateCounter = 0;
+  for (size_t i = 0; i + 1 < options.paths.size(); ++i) {
+    ListModel list;
+    uint32_t folderId = 0;
+    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, list, folderId)) {
+      continue;
+    }
+    MacToPcJob job{shell,    preferences,         volume,          folders,
+                   list,     folderId,            pcFolder.string(), duplicateCounter};
+    if (CopyMacItemsToPc(job).failures > 0) context.exitCode = kExitFailed;
+  }
+}
+
+}  // namespace
+
+void AddGetCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand("get", "Copy Macintosh files and folders to a PC folder");
+  auto options = std::make_shared<GetOptions>();
+  AddCopyModeOption(*command, options->mode);
+  command->add_flag("-r,--recursive", options->recursive, "Copy folders with everything in them");
+  command->add_flag("--number", options->number,
+                    "Give a file whose name is in use the first free \"NAME (N).EXT\" instead "
+                    "of replacing it");
+  command->add_option("IMAGE", options->image, "Disk image file")->required();
+  command->add_option("PATHS", options->paths,
+                      "MACPATH... (colon syntax from the root; \":\" is the root) then PCDIR")
+      ->required();
+  AddVolumeOption(*command, options->volumeIndex);
+  command->callback([&context, options] { RunGet(context, *options); });
+}
+
+}  // namespace tessaport
