@@ -11,12 +11,32 @@
 #include "fixtures/macbinary_file.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/temp_dir.h"
-#include "transfer/transfer_test_support.h"
+#include "transfer/binhex.h"
 
 namespace tessaport::testing {
 namespace {
 
 using ::testing::ElementsAre;
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+struct BinHexForks {
+  TransferStatus status;
+  std::vector<uint8_t> data;
+  std::vector<uint8_t> resource;
+};
+
+BinHexForks DecodeBinHex(const std::vector<uint8_t>& text) {
+  BinHexForks forks{TransferStatus::kOk, {}, {}};
+  MemorySource source(text);
+  BinHexDecoder decoder(source);
+  TransferHeader header;
+  forks.status = decoder.ParseHeader(header);
+  MemorySink data(forks.data);
+  MemorySink resource(forks.resource);
+  if (forks.status == TransferStatus::kOk) forks.status = decoder.DecodeForks(header, data, resource);
+  return forks;
+}
 
 class GetCommand : public ::testing::Test {
  protected:
@@ -24,7 +44,7 @@ class GetCommand : public ::testing::Test {
     SKIP_WITHOUT_TOOL("hformat");
     std::optional<HfsutilsImage> image = HfsutilsImage::Format(dir_.File("get.img"), 1440, "Get");
     ASSERT_TRUE(image);
-    ASSERT_TRUE(image->PutMacBinary("", {"Both", "APPL", "WORK", 0x0100, PatternBytes(70000, 1),
+    ASSERT_TRUE(image->PutMacBinary("", {"Both", "APPL", "WORK", 0x2000, PatternBytes(70000, 1),
                                          PatternBytes(5000, 2)}));
     ASSERT_TRUE(image->PutMacBinary("", {"Notes", "TEXT", "ttxt", 0, Bytes("a\rb\r"), {}}));
     ASSERT_TRUE(image->MakeFolder("Tree"));
@@ -78,11 +98,11 @@ TEST_F(GetCommand, EveryModeGivesWhatHfsutilsReadsOfTheForks) {
       ASSERT_TRUE(file);
       EXPECT_EQ(file->type, "APPL");
       EXPECT_EQ(file->creator, "WORK");
-      EXPECT_EQ(file->finderFlags & 0xFF00, 0x0100);
+      EXPECT_EQ(file->finderFlags & 0xFF00, 0x2000);
       EXPECT_EQ(file->data, data);
       EXPECT_EQ(file->resource, resource);
     } else {
-      const DecodedFile file = DecodeBinHexBytes(got);
+      const BinHexForks file = DecodeBinHex(got);
       EXPECT_EQ(file.status, TransferStatus::kOk);
       EXPECT_EQ(file.data, data);
       EXPECT_EQ(file.resource, resource);
