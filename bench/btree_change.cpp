@@ -189,10 +189,10 @@ void HdelDelete(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-BENCHMARK(EngineInsert)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(HcopyInsert)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(EngineDelete)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(HdelDelete)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(EngineInsert)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(HcopyInsert)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(EngineDelete)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(HdelDelete)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 }  // namespace
 

@@ -13,7 +13,8 @@ namespace {
 void RunCheck(CliContext& context, const std::string& image, int index) {
   VolumeDevice device(context.disks);
   if (!SelectImageVolume(context, image, index, device, true)) return;
-  const VerifyResult result = VerifyVolume(device);
+  // The partition's size places the alternate MDB of a volume that does not start the disk.
+  const VerifyResult result = VerifyVolume(device, {device.PartitionBlocks()});
   if (result.Clean()) {
     const VerifiedCounts& c = result.counts;
     context.out << fmt::format(

@@ -18,7 +18,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CliContext context{out, err, machine};
   CLI::App app{"Reads and writes classic Macintosh HFS disks and disk images.",
                "tessaport-cli"};
-  app.require_subcommand(1);
+  app.require_subcommand(0, 1);
+  app.set_version_flag("--version", TESSAPORT_VERSION, "Print the version and exit");
   AddScanCommand(app, context);
   AddDevicesCommand(app, context);
   AddInfoCommand(app, context);
@@ -28,6 +29,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddFormatCommand(app, context);
   AddCheckCommand(app, context);
   AddRsrcCommand(app, context);
+  AddMkdirCommand(app, context);
+  AddRmCommand(app, context);
+  AddMvCommand(app, context);
+  AddSettypeCommand(app, context);
+  AddPutCommand(app, context);
   AddGetCommand(app, context);
 
   try {
@@ -46,6 +52,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     context.UsageError(e.what());
   }
+  // Without a command: what there is to run, one line each.
+  if (context.exitCode == kExitOk && app.get_subcommands().empty()) out << app.help();
   DetachAllImages(context.disks);
   return context.exitCode;
 }

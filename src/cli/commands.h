@@ -16,6 +16,11 @@ void AddNewImageCommand(CLI::App& app, CliContext& context);
 void AddFormatCommand(CLI::App& app, CliContext& context);
 void AddCheckCommand(CLI::App& app, CliContext& context);
 void AddRsrcCommand(CLI::App& app, CliContext& context);
+void AddMkdirCommand(CLI::App& app, CliContext& context);
+void AddRmCommand(CLI::App& app, CliContext& context);
+void AddMvCommand(CLI::App& app, CliContext& context);
+void AddSettypeCommand(CLI::App& app, CliContext& context);
+void AddPutCommand(CLI::App& app, CliContext& context);
 void AddGetCommand(CLI::App& app, CliContext& context);
 
 }  // namespace tessaport

@@ -116,7 +116,7 @@ void RunRsrc(CliContext& context, const RsrcOptions& options) {
   } else {
     ExtractResource(context, options, map, fork);
   }
-  volume.CloseMacFile(file);
+  static_cast<void>(volume.CloseMacFile(file));
 }
 
 }  // namespace

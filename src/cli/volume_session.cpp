@@ -3,13 +3,16 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "cli/device_writes.h"
 #include "hfs/mac_roman.h"
 
 namespace tessaport {
 
-bool SelectImageVolume(CliContext& context, const std::string& image, int index,
-                       VolumeDevice& device, bool readOnly) {
-  if (!AttachImages(context, {image}, readOnly)) return false;
+namespace {
+
+// Selects entry `index` of the Volume list of the attached image.
+bool SelectScannedVolume(CliContext& context, const std::string& image, int index,
+                         VolumeDevice& device) {
   if (device.ScanVolumes() == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return false;
@@ -30,9 +33,7 @@ bool SelectImageVolume(CliContext& context, const std::string& image, int index,
   return true;
 }
 
-bool MountImageVolume(CliContext& context, const std::string& image, int index,
-                      VolumeSession& session) {
-  if (!SelectImageVolume(context, image, index, session.device)) return false;
+bool MountSelectedVolume(CliContext& context, const std::string& image, VolumeSession& session) {
   switch (session.volume.MountVolume()) {
     case MountResult::kOk:
       return true;
@@ -52,10 +53,63 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
   }
 }
 
+}  // namespace
+
+bool SelectImageVolume(CliContext& context, const std::string& image, int index,
+                       VolumeDevice& device, bool readOnly) {
+  return AttachImages(context, {image}, readOnly) &&
+         SelectScannedVolume(context, image, index, device);
+}
+
+bool MountImageVolume(CliContext& context, const std::string& image, int index,
+                      VolumeSession& session) {
+  return SelectImageVolume(context, image, index, session.device) &&
+         MountSelectedVolume(context, image, session);
+}
+
+bool MountImageVolumeForWriting(CliContext& context, const std::string& image, int index,
+                                bool allowDeviceWrites, VolumeSession& session) {
+  const AttachResult attached = AttachImageOrDevice(context, image, allowDeviceWrites);
+  if (!attached.unit) {
+    context.Fail(attached.error);
+    return false;
+  }
+  if (!SelectScannedVolume(context, image, index, session.device) ||
+      !ConfirmDeviceWrite(context, session.device, image, allowDeviceWrites) ||
+      !MountSelectedVolume(context, image, session)) {
+    return false;
+  }
+  if (session.volume.ReadOnly()) {
+    context.Fail(fmt::format("the volume on '{}' is locked or cannot be written: nothing was "
+                             "changed", image));
+    return false;
+  }
+  return true;
+}
+
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8) {
   std::optional<std::string> macPath = Utf8ToMacRoman(utf8);
   if (!macPath) {
     context.UsageError(fmt::format("'{}' holds a character that Macintosh names cannot hold", utf8));
+  }
+  return macPath;
+}
+
+std::optional<std::string> NewMacPathArgument(CliContext& context, const std::string& utf8) {
+  std::optional<std::string> macPath = MacPathArgument(context, utf8);
+  if (!macPath) return macPath;
+  const size_t colon = macPath->rfind(':');
+  const std::string_view name =
+      colon == std::string::npos ? std::string_view(*macPath)
+                                 : std::string_view(*macPath).substr(colon + 1);
+  if (name.size() > catalog::kMaxNameLength) {
+    context.UsageError(fmt::format("'{}': a Macintosh name has at most {} characters",
+                                   utf8, catalog::kMaxNameLength));
+    return std::nullopt;
+  }
+  if (name.empty()) {
+    context.UsageError(fmt::format("'{}' names no item", utf8));
+    return std::nullopt;
   }
   return macPath;
 }

@@ -28,9 +28,18 @@ bool SelectImageVolume(CliContext& context, const std::string& image, int index,
 bool MountImageVolume(CliContext& context, const std::string& image, int index,
                       VolumeSession& session);
 
+// As MountImageVolume for a command that changes the volume: IMAGE may be a drive of the
+// machine (written only with consent), and a locked or read-only volume is refused.
+bool MountImageVolumeForWriting(CliContext& context, const std::string& image, int index,
+                                bool allowDeviceWrites, VolumeSession& session);
+
 // The Mac Roman bytes of a Macintosh path given in UTF-8; reports a usage error and
 // answers nothing when the path holds a character that Macintosh names cannot.
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8);
+
+// The same for the path of an item to create or name: its last name must not be empty nor
+// longer than a Macintosh name (31 characters), else a usage error.
+std::optional<std::string> NewMacPathArgument(CliContext& context, const std::string& utf8);
 
 // Mounts entry `index` of the image's Volume list and opens the file at `utf8Path` for
 // reading. Reports the failure and answers false when that cannot be done.

@@ -68,6 +68,25 @@ enum class [[nodiscard]] FileResult : int16_t{
     kWriteFailed = -12,
     kReadOnly = -13,
     kDamaged = -14,  // the catalog or a file's extents cannot be read
+    kMoveIntoItself = -15,  // a folder cannot move into itself or a folder inside it
 };
+
+// The answer of a file operation whose change ended with a commit (or a failed step).
+constexpr FileResult FileResultOf(TreeResult result) {
+  switch (result) {
+    case TreeResult::kDone:
+      return FileResult::kOk;
+    case TreeResult::kFull:
+      return FileResult::kVolumeFull;
+    case TreeResult::kWriteFailed:
+      return FileResult::kWriteFailed;
+    case TreeResult::kReadOnly:
+      return FileResult::kReadOnly;
+    case TreeResult::kDamaged:
+      return FileResult::kDamaged;
+    default:
+      return FileResult::kFailed;
+  }
+}
 
 }  // namespace tessaport

@@ -14,10 +14,6 @@ namespace tessaport {
 
 namespace {
 
-bool IsOpen(const MacFile& file) {
-  return file.tag == kMacFileTag && !file.data.buffer.empty() && !file.resource.buffer.empty();
-}
-
 // File allocation block numbers are 16-bit: a position beyond them has no block.
 std::optional<uint16_t> FileBlockNumber(uint32_t block) {
   if (block > UINT16_MAX) return std::nullopt;
@@ -32,25 +28,35 @@ void ReleaseFile(MacFile& file) {
 
 }  // namespace
 
-// Opens an existing file for reading. Opening for writing, creating and truncating come
-// with the write side of the engine; until then such flags are refused.
+// Opens a file; with kOpenCreate a missing one is created (one transaction: its record and
+// the parent's valence), with kOpenTruncate an existing one loses both forks' blocks at
+// once (committed with its emptied record, so that no freed block stays referenced).
 FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacFile& file) {
   ReleaseFile(file);
-  if (!IsMounted() || (flags & (kOpenWrite | kOpenTruncate | kOpenCreate)) != 0) {
-    return FileResult::kFailed;
-  }
+  if (!IsMounted()) return FileResult::kFailed;
+  const bool changes = (flags & (kOpenWrite | kOpenTruncate | kOpenCreate)) != 0;
+  if (changes && readOnly_) return FileResult::kReadOnly;
   const MacPathParts parts = SplitMacPath(path);
+  if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
   KeyBuffer key{};
   RecordBuffer record{};
   TreeCursor cursor;
-  const SearchResult found =
-      parts.parentId < kRootFolderId
-          ? SearchResult::kNotFound
-          : SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name),
-                         cursor, key, record);
+  SearchResult found = SearchRecord(btree::kCatalogTree,
+                                    SearchKey::Catalog(parts.parentId, parts.name), cursor, key,
+                                    record);
   if (found == SearchResult::kDamaged) return FileResult::kDamaged;
-  if (found != SearchResult::kFound) return FileResult::kNotFound;
-  if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
+  if (found == SearchResult::kFound) {
+    if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
+    if ((flags & (kOpenCreate | kOpenTruncate)) == kOpenCreate) return FileResult::kExists;
+  } else {
+    if ((flags & kOpenCreate) == 0) return FileResult::kNotFound;
+    if (parts.name.empty()) return FileResult::kFailed;
+    const FileResult created = CreateFileRecord(parts);
+    if (created != FileResult::kOk) return created;
+    found = SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name),
+                         cursor, key, record);
+    if (found != SearchResult::kFound) return FileResult::kDamaged;
+  }
 
   file.parentId = parts.parentId;
   file.name = parts.name;
@@ -71,6 +77,13 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
     fork.buffer.resize(allocBlockSize_);
   }
   file.tag = kMacFileTag;
+  if ((flags & kOpenTruncate) != 0 && found == SearchResult::kFound) {
+    const FileResult truncated = TruncateFile(file);
+    if (truncated != FileResult::kOk) {
+      ReleaseFile(file);
+      return truncated;
+    }
+  }
   return FileResult::kOk;
 }
 
@@ -90,11 +103,21 @@ int64_t MountedVolume::SeekResourceFork(MacFile& file, int64_t offset, int origi
   return SeekFork(file, kResourceForkLayout, offset, origin);
 }
 
+int64_t MountedVolume::WriteDataFork(MacFile& file, const uint8_t* buffer, uint32_t count) {
+  return WriteFork(file, kDataForkLayout, buffer, count);
+}
+
+int64_t MountedVolume::WriteResourceFork(MacFile& file, const uint8_t* buffer, uint32_t count) {
+  return WriteFork(file, kResourceForkLayout, buffer, count);
+}
+
 FileResult MountedVolume::CloseMacFile(MacFile& file) {
-  if (!IsOpen(file)) return FileResult::kFailed;
+  if (!IsOpenMacFile(file)) return FileResult::kFailed;
   // A file opened for reading only gives back its memory; nothing reaches the volume.
+  const FileResult result =
+      (file.access & kOpenWrite) != 0 ? FinishWrites(file) : FileResult::kOk;
   ReleaseFile(file);
-  return FileResult::kOk;
+  return result;
 }
 
 // Writes a dirty buffer back to its block; true when there was nothing to write or the
@@ -133,7 +156,7 @@ bool MountedVolume::FillForkBuffer(ForkState& fork, uint16_t fileBlock) {
 int64_t MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t* buffer,
                                 uint32_t count) {
   constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
-  if (!IsOpen(file)) return kFailed;
+  if (!IsOpenMacFile(file)) return kFailed;
   ForkState& fork = layout.State(file);
   const uint32_t length = GetU32(layout.ImageField(file, layout.logicalLength));
   if (fork.position >= length) return 0;
@@ -187,7 +210,7 @@ int64_t MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t
 int64_t MountedVolume::SeekFork(MacFile& file, const ForkLayout& layout, int64_t offset,
                                 int origin) {
   constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
-  if (!IsOpen(file)) return kFailed;
+  if (!IsOpenMacFile(file)) return kFailed;
   ForkState& fork = layout.State(file);
   int64_t position = fork.position;
   switch (origin) {

@@ -32,6 +32,7 @@ struct ForkState {
   uint16_t bufferBlock = 0;  // file allocation block held in the buffer
   uint32_t position = 0;
   FileExtents extents{0, 0};
+  bool grown = false;  // this opening added blocks: close gives back those past the end
 };
 
 inline constexpr uint16_t kMacFileTag = 0x4D46;
@@ -51,5 +52,20 @@ struct MacFile {
   ForkState data;
   ForkState resource;
 };
+
+// True while the record is open (tagged, with its buffers).
+bool IsOpenMacFile(const MacFile& file);
+
+// Type, creator and Finder flags live in the record image: set them between an open with
+// write access and the close, which writes them to the catalog.
+void SetFileTypeCreator(MacFile& file, const std::array<char, 4>& type,
+                        const std::array<char, 4>& creator);
+std::array<char, 4> FileType(const MacFile& file);
+std::array<char, 4> FileCreator(const MacFile& file);
+void SetFinderFlags(MacFile& file, uint16_t flags);
+uint16_t FinderFlags(const MacFile& file);
+uint32_t FileId(const MacFile& file);
+uint32_t DataLength(const MacFile& file);
+uint32_t ResourceLength(const MacFile& file);
 
 }  // namespace tessaport

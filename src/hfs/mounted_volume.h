@@ -157,14 +157,47 @@ class MountedVolume {
   // valence.cpp
   Flag AdjustValence(uint32_t folderId, int16_t delta);
 
-  // Forks of open files (fork_io.cpp). Reads answer the byte count (0 to 2^32 - 1) or a
-  // negative FileResult value; seeks the new position or -1: int64_t keeps them apart.
+  // Forks of open files (fork_io.cpp, fork_write.cpp). Reads and writes answer the byte
+  // count (0 to 2^32 - 1) or a negative FileResult value; seeks the new position or -1:
+  // int64_t keeps them apart.
+  //
+  // Writing a file:
+  //   MacFile file;
+  //   if (volume.OpenMacFile("Folder:Name", kOpenCreate | kOpenTruncate | kOpenWrite, file)
+  //       != FileResult::kOk) ...                      // -2 -3 -4 -9 -13 ...
+  //   SetFileTypeCreator(file, {'T','E','X','T'}, {'t','t','x','t'});
+  //   volume.WriteDataFork(file, bytes, n);          // n, or -7 / -8 (full) / -12
+  //   volume.WriteResourceFork(file, bytes, m);
+  //   volume.CloseMacFile(file);                     // lengths, extents, type: one commit
+  // Every change to the catalog and the bitmap is committed as it happens (creation,
+  // truncation, each growth of a fork with the blocks it takes, close): the volume on the
+  // disk is consistent at every step, and a write that fails (volume full, a failed block
+  // write) leaves the file as it was before that write, its earlier bytes kept.
   FileResult OpenMacFile(std::string_view path, uint8_t flags, MacFile& file);
   int64_t ReadDataFork(MacFile& file, uint8_t* buffer, uint32_t count);
   int64_t ReadResourceFork(MacFile& file, uint8_t* buffer, uint32_t count);
+  int64_t WriteDataFork(MacFile& file, const uint8_t* buffer, uint32_t count);
+  int64_t WriteResourceFork(MacFile& file, const uint8_t* buffer, uint32_t count);
   int64_t SeekDataFork(MacFile& file, int64_t offset, int origin);
   int64_t SeekResourceFork(MacFile& file, int64_t offset, int origin);
+  // Writes back what a writer changed (buffers, lengths, extents, type, creator, flags) and
+  // releases the file's memory either way.
   FileResult CloseMacFile(MacFile& file);
+  // Frees every Extents overflow record of a file, with its blocks, in both forks.
+  FileResult FreeOverflowExtents(uint32_t fileId);
+
+  // The catalog's namespace (catalog_changes.cpp). Each operation is one transaction: it
+  // completes, or the volume stays as it was.
+  // kOk, kFailed (a name in use, or an insertion failed), kNotFound (no such parent).
+  FileResult CreateMacFolder(std::string_view path);
+  // kOk, kFailed, kNotFound, kNotAFile.
+  FileResult DeleteMacFile(std::string_view path);
+  // kOk, kFailed, kNotFound, kFolderNotEmpty, kNotAFolder.
+  FileResult DeleteMacFolder(std::string_view path);
+  // Renames and moves a file or folder: kOk, kFailed, kNotFound (the item, or the new
+  // path's folder), kExists (the new name in use by another item), kMoveIntoItself.
+  // A rename that changes only the case of the name is allowed.
+  FileResult RenameMacItem(std::string_view oldPath, std::string_view newPath);
 
   // Counts of the node cache, for tests and benchmarks.
   const NodeCache* Cache() const { return cache_.get(); }
@@ -181,8 +214,18 @@ class MountedVolume {
   void CountCatalogRecord(std::span<const uint8_t> key, std::span<const uint8_t> data, int delta);
   Status TransferAllocBlocks(bool write, uint16_t first, uint16_t count, uint8_t* buffer);
 
-  // fork_io.cpp
+  // fork_io.cpp, fork_write.cpp
   int64_t ReadFork(MacFile& file, const ForkLayout& fork, uint8_t* buffer, uint32_t count);
+  int64_t WriteFork(MacFile& file, const ForkLayout& fork, const uint8_t* buffer, uint32_t count);
+  FileResult CreateFileRecord(const MacPathParts& parts);
+  FileResult TruncateFile(MacFile& file);
+  FileResult GrowFork(MacFile& file, const ForkLayout& fork, uint32_t blocks);
+  FileResult StoreFileRecord(MacFile& file);
+  FileResult FinishWrites(MacFile& file);
+  // catalog_changes.cpp
+  FileResult FreeFileBlocks(const uint8_t* fileRecord);
+  bool FolderIsInside(uint32_t folderId, uint32_t ancestorId);
+  FileResult RewriteThread(uint32_t id, uint32_t newParent, std::string_view newName);
   int64_t SeekFork(MacFile& file, const ForkLayout& fork, int64_t offset, int origin);
   bool FillForkBuffer(ForkState& fork, uint16_t fileBlock);
   bool FlushForkBuffer(ForkState& fork);

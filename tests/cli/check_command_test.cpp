@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "disk/big_endian.h"
+#include "disk/partition_map_layout.h"
 #include "fixtures/cli_runner.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/hfsutils_image.h"
@@ -99,6 +100,27 @@ TEST(CliCheck, ChecksTheVolumeThatVolumePicks) {
   EXPECT_EQ(second.exitCode, 0) << second.out << second.err;
   EXPECT_EQ(second.out.rfind("Second: consistent: 0 files, 1 folders, 3 B-tree nodes", 0), 0u)
       << second.out;
+
+  // The first volume starts inside the disk: its partition's size places its alternate MDB,
+  // and a lost alternate is found there.
+  std::vector<uint8_t> bytes = ReadFileBytes(disk);
+  uint64_t alternate = 0;
+  for (size_t at = 512; at + 512 <= bytes.size() && GetU16(&bytes[at]) == pmap::kEntrySignature;
+       at += 512) {
+    if (std::string(reinterpret_cast<const char*>(&bytes[at + pmap::kPmParType])) == pmap::kHfsType) {
+      alternate = uint64_t{GetU32(&bytes[at + pmap::kPmPyPartStart])} +
+                  GetU32(&bytes[at + pmap::kPmPartBlkCnt]) - mdb::kAlternateFromEnd;
+      break;
+    }
+  }
+  ASSERT_NE(alternate, 0u);
+  ASSERT_EQ(GetU16(&bytes[alternate * 512]), mdb::kSignature);
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(alternate * 512), 512, 0);
+  WriteFileBytes(disk, bytes);
+  const CliRun first = RunCliWith({"check", "--volume", "0", disk});
+  EXPECT_EQ(first.exitCode, 1) << first.out;
+  EXPECT_NE(first.out.find("holds no alternate MDB"), std::string::npos) << first.out;
+  EXPECT_EQ(RunCliWith({"check", "--volume", "1", disk}).exitCode, 0);
 }
 
 TEST(CliCheck, RefusalsAndUsageErrors) {
