@@ -52,8 +52,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     context.UsageError(e.what());
   }
-  // Without a command: what there is to run, one line each.
-  if (context.exitCode == kExitOk && app.get_subcommands().empty()) out << app.help();
+  // Without a command: what there is to run, one line each (a usage error all the same).
+  if (context.exitCode == kExitOk && app.get_subcommands().empty()) {
+    out << app.help();
+    context.exitCode = kExitUsage;
+  }
   DetachAllImages(context.disks);
   return context.exitCode;
 }

@@ -30,8 +30,8 @@ std::string Child(const std::string& folder, const std::string& name) {
 
 // Deletes the folder's contents, deepest first, then the folder. The first failure stops
 // the walk and is answered with the Mac path where it happened.
-FileResult DeleteTree(MountedVolume& volume, const std::string& path, uint32_t folderId,
-                      int depth, std::string& failedAt) {
+FileResult DeleteTree(MountedVolume& volume, CommandBatch& batch, const std::string& path,
+                      uint32_t folderId, int depth, std::string& failedAt) {
   std::vector<CatalogEntry> entries;
   FileResult result = depth > kMaxDepth ? FileResult::kDamaged
                                         : volume.ReadFolder(folderId, entries);
@@ -39,14 +39,18 @@ FileResult DeleteTree(MountedVolume& volume, const std::string& path, uint32_t f
     const CatalogEntry& entry = entries[i];
     const std::string child = Child(path, entry.name);
     if (entry.IsFolder()) {
-      result = DeleteTree(volume, child, entry.id, depth + 1, failedAt);
+      result = DeleteTree(volume, batch, child, entry.id, depth + 1, failedAt);
       if (!failedAt.empty()) return result;
     } else if (entry.IsFile()) {
+      batch.Next();
       result = volume.DeleteMacFile(child);
     }
     if (result != FileResult::kOk) failedAt = child;
   }
-  if (result == FileResult::kOk) result = volume.DeleteMacFolder(path);
+  if (result == FileResult::kOk) {
+    batch.Next();
+    result = volume.DeleteMacFolder(path);
+  }
   if (result != FileResult::kOk && failedAt.empty()) failedAt = path;
   return result;
 }
@@ -64,6 +68,8 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
     return;
   }
   MountedVolume& volume = session.volume;
+  // Deletions in groups of transactions (a failed deletion takes back only itself).
+  CommandBatch batch(context, volume, arguments.image);
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& utf8 = arguments.paths[i];
     const MacPathParts parts = volume.SplitMacPath(paths[i]);
@@ -81,11 +87,12 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
     }
     FileResult result = FileResult::kOk;
     std::string failedAt;
+    batch.Next();
     if (entry.IsFile()) {
       result = volume.DeleteMacFile(paths[i]);
     } else if (arguments.recursive) {
       // Paths below are built from the folder's own path, resolved from the root.
-      result = DeleteTree(volume, paths[i], entry.id, 0, failedAt);
+      result = DeleteTree(volume, batch, paths[i], entry.id, 0, failedAt);
     } else {
       result = volume.DeleteMacFolder(paths[i]);
     }
@@ -95,6 +102,7 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
                                FileResultText(result)));
     }
   }
+  batch.Commit();
 }
 
 }  // namespace

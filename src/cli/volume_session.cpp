@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "cli/device_writes.h"
+#include "cli/file_result_text.h"
 #include "hfs/mac_roman.h"
 
 namespace tessaport {
@@ -85,6 +86,23 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
     return false;
   }
   return true;
+}
+
+void CommandBatch::Next() {
+  if (items_ == kItems) Commit();
+  if (!group_) group_.emplace(volume_);
+  ++items_;
+}
+
+void CommandBatch::Commit() {
+  if (!group_) return;
+  const TreeResult committed = group_->Commit();
+  group_.reset();
+  items_ = 0;
+  if (committed != TreeResult::kDone) {
+    context_.Fail(fmt::format("changes could not be written to '{}': {}", image_,
+                              FileResultText(FileResultOf(committed))));
+  }
 }
 
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8) {

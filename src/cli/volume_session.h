@@ -33,6 +33,30 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
 bool MountImageVolumeForWriting(CliContext& context, const std::string& image, int index,
                                 bool allowDeviceWrites, VolumeSession& session);
 
+// Groups a command's changes to many items into transactions of up to kItems items each:
+// the catalog and the bitmap reach the disk once per group. A group whose commit fails is
+// reported, and nothing of it is on the disk.
+class CommandBatch {
+ public:
+  static constexpr int kItems = 64;
+  CommandBatch(CliContext& context, MountedVolume& volume, std::string image)
+      : context_(context), volume_(volume), image_(std::move(image)) {}
+  ~CommandBatch() { Commit(); }
+  CommandBatch(const CommandBatch&) = delete;
+  CommandBatch& operator=(const CommandBatch&) = delete;
+  // Before the change to the next item: commits a full group, and starts one.
+  void Next();
+  // Commits the group so far.
+  void Commit();
+
+ private:
+  CliContext& context_;
+  MountedVolume& volume_;
+  std::string image_;
+  std::optional<MountedVolume::Transaction> group_;
+  int items_ = 0;
+};
+
 // The Mac Roman bytes of a Macintosh path given in UTF-8; reports a usage error and
 // answers nothing when the path holds a character that Macintosh names cannot.
 std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8);

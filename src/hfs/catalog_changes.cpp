@@ -23,6 +23,21 @@ uint32_t ItemId(const RecordBuffer& record) {
                                      : catalog::kFileId));
 }
 
+// The item at `path` that a change is about: its parent and name, key and record. kOk,
+// kNotFound, kDamaged, or the refusal of a volume that cannot change.
+FileResult FindItemToChange(MountedVolume& volume, std::string_view path, MacPathParts& parts,
+                            KeyBuffer& key, RecordBuffer& record) {
+  if (!volume.IsMounted()) return FileResult::kFailed;
+  if (volume.ReadOnly()) return FileResult::kReadOnly;
+  parts = volume.SplitMacPath(path);
+  if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
+  TreeCursor cursor;
+  const SearchResult found = volume.SearchRecord(
+      btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name), cursor, key, record);
+  if (found == SearchResult::kDamaged) return FileResult::kDamaged;
+  return found == SearchResult::kFound ? FileResult::kOk : FileResult::kNotFound;
+}
+
 }  // namespace
 
 FileResult MountedVolume::CreateMacFolder(std::string_view path) {
@@ -91,17 +106,11 @@ FileResult MountedVolume::RewriteThread(uint32_t id, uint32_t newParent, std::st
 }
 
 FileResult MountedVolume::DeleteMacFile(std::string_view path) {
-  if (!IsMounted()) return FileResult::kFailed;
-  if (readOnly_) return FileResult::kReadOnly;
-  const MacPathParts parts = SplitMacPath(path);
-  if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
+  MacPathParts parts;
   KeyBuffer key{};
   RecordBuffer record{};
-  TreeCursor cursor;
-  const SearchResult found = SearchRecord(
-      btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name), cursor, key, record);
-  if (found == SearchResult::kDamaged) return FileResult::kDamaged;
-  if (found != SearchResult::kFound) return FileResult::kNotFound;
+  const FileResult found = FindItemToChange(*this, path, parts, key, record);
+  if (found != FileResult::kOk) return found;
   if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
 
   Transaction transaction(*this);
@@ -113,6 +122,7 @@ FileResult MountedVolume::DeleteMacFile(std::string_view path) {
   }
   // A file thread, where the file has one, goes with it.
   RecordBuffer thread{};
+  TreeCursor cursor;
   const SearchResult threadFound = SearchRecord(
       btree::kCatalogTree, SearchKey::Catalog(ItemId(record), {}), cursor, key, thread);
   if (threadFound == SearchResult::kDamaged) return FileResult::kDamaged;
@@ -129,17 +139,11 @@ FileResult MountedVolume::DeleteMacFile(std::string_view path) {
 }
 
 FileResult MountedVolume::DeleteMacFolder(std::string_view path) {
-  if (!IsMounted()) return FileResult::kFailed;
-  if (readOnly_) return FileResult::kReadOnly;
-  const MacPathParts parts = SplitMacPath(path);
-  if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
+  MacPathParts parts;
   KeyBuffer key{};
   RecordBuffer record{};
-  TreeCursor cursor;
-  const SearchResult found = SearchRecord(
-      btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name), cursor, key, record);
-  if (found == SearchResult::kDamaged) return FileResult::kDamaged;
-  if (found != SearchResult::kFound) return FileResult::kNotFound;
+  const FileResult found = FindItemToChange(*this, path, parts, key, record);
+  if (found != FileResult::kOk) return found;
   if (record[catalog::kRecordType] != catalog::kFolderRecord) return FileResult::kNotAFolder;
   if (GetU16(record.data() + catalog::kFolderValence) != 0) return FileResult::kFolderNotEmpty;
 
@@ -180,22 +184,14 @@ bool MountedVolume::FolderIsInside(uint32_t folderId, uint32_t ancestorId) {
 // The record is inserted under its new key and removed under its old one in one
 // transaction: when any step fails, the item stays where and as it was.
 FileResult MountedVolume::RenameMacItem(std::string_view oldPath, std::string_view newPath) {
-  if (!IsMounted()) return FileResult::kFailed;
-  if (readOnly_) return FileResult::kReadOnly;
-  const MacPathParts from = SplitMacPath(oldPath);
-  const MacPathParts to = SplitMacPath(newPath);
-  if (from.parentId < kRootFolderId) return FileResult::kNotFound;
+  MacPathParts from;
   KeyBuffer oldKey{};
   RecordBuffer record{};
-  TreeCursor cursor;
-  const SearchResult found = SearchRecord(
-      btree::kCatalogTree, SearchKey::Catalog(from.parentId, from.name), cursor, oldKey, record);
-  if (found == SearchResult::kDamaged) return FileResult::kDamaged;
+  const FileResult found = FindItemToChange(*this, oldPath, from, oldKey, record);
+  if (found != FileResult::kOk) return found;
   const uint8_t type = record[catalog::kRecordType];
-  if (found != SearchResult::kFound ||
-      (type != catalog::kFolderRecord && type != catalog::kFileRecord)) {
-    return FileResult::kNotFound;
-  }
+  if (type != catalog::kFolderRecord && type != catalog::kFileRecord) return FileResult::kNotFound;
+  const MacPathParts to = SplitMacPath(newPath);
   if (to.parentId < kRootFolderId) return FileResult::kNotFound;
   if (to.name.empty()) return FileResult::kFailed;
   const uint32_t id = ItemId(record);
@@ -203,6 +199,7 @@ FileResult MountedVolume::RenameMacItem(std::string_view oldPath, std::string_vi
   // The new name may be the item's own name in other letter cases: that is a rename.
   KeyBuffer key{};
   RecordBuffer other{};
+  TreeCursor cursor;
   const SearchResult taken = SearchRecord(
       btree::kCatalogTree, SearchKey::Catalog(to.parentId, to.name), cursor, key, other);
   if (taken == SearchResult::kDamaged) return FileResult::kDamaged;

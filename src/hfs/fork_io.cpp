@@ -38,6 +38,10 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
   if (changes && readOnly_) return FileResult::kReadOnly;
   const MacPathParts parts = SplitMacPath(path);
   if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
+  // A path that ends with a colon names a folder, never a file.
+  if (parts.name.empty()) {
+    return (flags & kOpenCreate) != 0 ? FileResult::kFailed : FileResult::kNotFound;
+  }
   KeyBuffer key{};
   RecordBuffer record{};
   TreeCursor cursor;
@@ -50,7 +54,6 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
     if ((flags & (kOpenCreate | kOpenTruncate)) == kOpenCreate) return FileResult::kExists;
   } else {
     if ((flags & kOpenCreate) == 0) return FileResult::kNotFound;
-    if (parts.name.empty()) return FileResult::kFailed;
     const FileResult created = CreateFileRecord(parts);
     if (created != FileResult::kOk) return created;
     found = SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name),

@@ -19,8 +19,9 @@ namespace tessaport {
 
 namespace {
 
-// A fork that grows by fewer blocks than this takes this many when one free run holds
-// them: a fork written in small pieces keeps few extents. Close gives back the rest.
+// A fork that has blocks and grows by fewer than this takes this many when one free run
+// holds them: a fork written in small pieces keeps few extents. Close gives back the rest.
+// A fork's first growth takes what it needs: a file written in one piece takes no more.
 constexpr uint32_t kGrowAheadBytes = 256 * 1024;
 // File allocation block numbers are 16-bit (an overflow record's key holds one).
 constexpr uint64_t kMaxForkBlocks = 0xFFFF;
@@ -104,7 +105,7 @@ FileResult MountedVolume::GrowFork(MacFile& file, const ForkLayout& layout, uint
   ForkState& fork = layout.State(file);
   uint32_t wanted = blocks;
   const uint32_t ahead = std::max<uint32_t>(kGrowAheadBytes / allocBlockSize_, 1);
-  if (blocks < ahead) {
+  if (blocks < ahead && fork.extents.AllocatedBlocks() > 0) {
     uint16_t start = 0;
     const uint16_t run = bitmap_.FindFreeRun(static_cast<uint16_t>(ahead), start);
     if (run >= blocks) {

@@ -71,9 +71,7 @@ TEST_F(ForkIo, OpenAndCloseFailures) {
   EXPECT_EQ(volume_.OpenMacFile("No Such File", kOpenRead, file), FileResult::kNotFound);
   EXPECT_EQ(volume_.OpenMacFile("Nowhere:x", kOpenRead, file), FileResult::kNotFound);
   EXPECT_EQ(volume_.OpenMacFile("Docs", kOpenRead, file), FileResult::kNotAFile);
-  // Writing, creating and truncating belong to the write side.
-  EXPECT_EQ(volume_.OpenMacFile("hello", kOpenRead | kOpenWrite, file), FileResult::kFailed);
-  EXPECT_EQ(volume_.OpenMacFile("new", kOpenCreate | kOpenWrite, file), FileResult::kFailed);
+  // The failures of opening for writing: file_write_test.cpp (this volume is shared).
 
   std::vector<uint8_t> buffer(10);
   EXPECT_EQ(volume_.ReadDataFork(file, buffer.data(), 10), kFailed);  // never opened
