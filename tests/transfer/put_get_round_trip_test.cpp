@@ -137,6 +137,18 @@ TEST_P(RoundTrip, PutThenGetGivesTheTreeBack) {
       EXPECT_EQ(a.data, b.data);
       EXPECT_EQ(a.resource, b.resource);
     }
+  } else if (mode == "macpaint") {
+    // Run-length coding may pack a picture differently: compare the pictures.
+    ASSERT_EQ(got.size(), expected.size());
+    for (const auto& [path, bytes] : expected) {
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(got.contains(path));
+      if (path.ends_with('/')) continue;
+      const std::optional<Bitmap> a = ReadPcx(bytes);
+      const std::optional<Bitmap> b = ReadPcx(got.at(path));
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(a->black, b->black);
+    }
   } else {
     EXPECT_EQ(got, expected);
   }
