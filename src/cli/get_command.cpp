@@ -1,115 +1,124 @@
-// get -t data|rsrc|both IMAGE MACPATH... PCDIR: one fork of each Macintosh file (or the
-// data fork followed by the resource fork) into a PC file of its name in PCDIR, replacing
-// a file of that name. The forks stream through one buffer. The other modes, -r and
-// --number come with the copy engine.
-#include <CLI/CLI.hpp>
+// get [-t MODE] [-r] [--number] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
+// through the copy engine.
 #include <fmt/format.h>
 
-#include <cstdio>
-#include <memory>
+#include <filesystem>
 
+#include "cli/cli_shell.h"
 #include "cli/commands.h"
-#include "cli/file_result_text.h"
+#include "cli/copy_mode.h"
 #include "cli/volume_session.h"
-#include "pcfs/pc_file_system.h"
-#include "pcfs/pc_name.h"
+#include "hfs/mac_roman.h"
+#include "transfer/copy_to_pc.h"
+#include "transfer/volume_folder_source.h"
 
 namespace tessaport {
 
 namespace {
 
-constexpr uint32_t kCopyBuffer = 1 << 20;
-
-struct GetArguments {
-  std::string mode;
-  bool recursive = false;
+struct GetOptions {
   std::string image;
   std::vector<std::string> paths;  // MACPATH... PCDIR
-  int volume = 0;
+  std::string mode = "auto";
+  bool recursive = false;
+  bool number = false;
+  int volumeIndex = 0;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Appends one fork of the open file to `output`; false when a read or write fails.
-bool CopyFork(MountedVolume& volume, MacFile& file, bool resource, std::FILE* output,
-              std::vector<uint8_t>& buffer) {
-  while (true) {
-    const int64_t got = resource ? volume.ReadResourceFork(file, buffer.data(), kCopyBuffer)
-                                 : volume.ReadDataFork(file, buffer.data(), kCopyBuffer);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), output) !=
-        static_cast<size_t>(got)) {
+// The Macintosh list that selects the item `macPath` names, in the folder that holds it;
+// the root stands for everything in it. False after reporting why there is none.
+bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string& utf8,
+                   bool recursive, ListModel& list, uint32_t& folderId) {
+  std::optional<std::string> macPath = MacPathArgument(context, utf8);
+  if (!macPath) return false;
+  while (!macPath->empty() && macPath->back() == ':') macPath->pop_back();
+  if (macPath->empty()) {
+    if (!recursive) {
+      context.Fail("the root is a folder: use -r to copy it");
       return false;
     }
+    folderId = kRootFolderId;
+    list.AddPathRow(volume.VolumeName(), kRootFolderId);
+    std::vector<MacFolderEntry> entries;
+    if (ListMacFolder(volume, kRootFolderId, entries) != MacListStatus::kOk) {
+      context.Fail("cannot list the root: the volume is damaged");
+      return false;
+    }
+    for (const MacFolderEntry& entry : entries) {
+      list.AddRow(entry.kind == MacEntryKind::kFolder ? RowKind::kFolder : RowKind::kFile,
+                  entry.name, entry.id);
+      list.Select(list.RowCount() - 1);
+    }
+    return true;
   }
+  const MacPathParts parts = volume.SplitMacPath(*macPath);
+  CatalogEntry entry;
+  const FileResult found = parts.parentId == 0
+                               ? FileResult::kNotFound
+                               : volume.GetCatalogEntry(parts.parentId, parts.name, entry);
+  if (found != FileResult::kOk) {
+    context.Fail(found == FileResult::kNotFound
+                     ? fmt::format("no item '{}' on the volume", utf8)
+                     : fmt::format("cannot read '{}': the volume is damaged", utf8));
+    return false;
+  }
+  if (entry.IsFolder() && !recursive) {
+    context.Fail(fmt::format("'{}' is a folder: use -r to copy it", utf8));
+    return false;
+  }
+  folderId = parts.parentId;
+  list.AddPathRow(volume.VolumeName(), parts.parentId);
+  list.AddRow(entry.IsFolder() ? RowKind::kFolder : RowKind::kFile, entry.name, entry.id);
+  list.Select(1);
+  return true;
 }
 
-void GetFile(CliContext& context, MountedVolume& volume, const std::string& utf8Path,
-             const std::string& macPath, const std::string& pcDir, const std::string& mode,
-             std::vector<uint8_t>& buffer) {
-  MacFile file;
-  const FileResult opened = volume.OpenMacFile(macPath, kOpenRead, file);
-  if (opened != FileResult::kOk) {
-    context.Fail(fmt::format("'{}': {}", utf8Path, FileResultText(opened)));
+void RunGet(CliContext& context, const GetOptions& options) {
+  if (options.paths.size() < 2) {
+    context.UsageError("get needs at least one MACPATH and the PC folder to copy into");
     return;
   }
-  const std::string pcPath = pcDir + "/" + PcNameFromMacName(file.name);
-  const std::unique_ptr<std::FILE, FileCloser> output(std::fopen(pcPath.c_str(), "wb"));
-  bool copied = output != nullptr;
-  if (copied && mode != "rsrc") copied = CopyFork(volume, file, false, output.get(), buffer);
-  if (copied && mode != "data") copied = CopyFork(volume, file, true, output.get(), buffer);
-  (void)volume.CloseMacFile(file);
-  if (copied && std::fflush(output.get()) == 0) return;
-  context.Fail(fmt::format("'{}': cannot copy to '{}'", utf8Path, pcPath));
-}
-
-void RunGet(CliContext& context, const GetArguments& arguments) {
-  if (arguments.recursive ||
-      (arguments.mode != "data" && arguments.mode != "rsrc" && arguments.mode != "both")) {
-    context.UsageError("get copies single files with -t data, -t rsrc or -t both; the other "
-                       "modes and -r are not available yet");
+  std::error_code error;
+  const std::filesystem::path pcFolder = std::filesystem::absolute(options.paths.back(), error);
+  if (error || !std::filesystem::is_directory(pcFolder, error)) {
+    context.Fail(fmt::format("'{}' is not a folder", options.paths.back()));
     return;
-  }
-  if (arguments.paths.size() < 2) {
-    context.UsageError("give one or more Macintosh files and a PC folder");
-    return;
-  }
-  const std::string& pcDir = arguments.paths.back();
-  PcItemInfo info;
-  if (GetPcItemInfo(pcDir, info) != PcStatus::kOk || info.kind != PcItemKind::kFolder) {
-    context.Fail(fmt::format("'{}' is not a PC folder", pcDir));
-    return;
-  }
-  std::vector<std::string> macPaths;
-  for (size_t i = 0; i + 1 < arguments.paths.size(); ++i) {
-    const std::optional<std::string> path = MacPathArgument(context, arguments.paths[i]);
-    if (!path) return;
-    macPaths.push_back(*path);
   }
   VolumeSession session(context.disks);
-  if (!MountImageVolume(context, arguments.image, arguments.volume, session)) return;
-  std::vector<uint8_t> buffer(kCopyBuffer);
-  for (size_t i = 0; i < macPaths.size(); ++i) {
-    GetFile(context, session.volume, arguments.paths[i], macPaths[i], pcDir, arguments.mode,
-            buffer);
+  if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
+  MountedVolume& volume = session.volume;
+  VolumeFolderSource folders(volume);
+  CliShell shell(context.err, ErrorsGoToTerminal());
+  Preferences preferences = CopyPreferences(options.mode, options.number);
+  uint32_t duplicateCounter = 0;
+  for (size_t i = 0; i + 1 < options.paths.size(); ++i) {
+    ListModel list;
+    uint32_t folderId = 0;
+    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, list, folderId)) {
+      continue;
+    }
+    MacToPcJob job{shell,    preferences,         volume,          folders,
+                   list,     folderId,            pcFolder.string(), duplicateCounter};
+    if (CopyMacItemsToPc(job).failures > 0) context.exitCode = kExitFailed;
   }
 }
 
 }  // namespace
 
 void AddGetCommand(CLI::App& app, CliContext& context) {
-  auto* command = app.add_subcommand("get", "Copy Macintosh files into a PC folder");
-  auto arguments = std::make_shared<GetArguments>();
-  command->add_option("-t,--type", arguments->mode,
-                      "data, rsrc, or both (the data fork followed by the resource fork)");
-  command->add_flag("-r,--recursive", arguments->recursive, "Copy folders (not available yet)");
-  command->add_option("IMAGE", arguments->image, "The disk image (or drive)")->required();
-  command->add_option("PATHS", arguments->paths, "MACPATH... PCDIR")->required();
-  AddVolumeOption(*command, arguments->volume);
-  command->callback([&context, arguments] { RunGet(context, *arguments); });
+  auto* command = app.add_subcommand("get", "Copy Macintosh files and folders to a PC folder");
+  auto options = std::make_shared<GetOptions>();
+  AddCopyModeOption(*command, options->mode);
+  command->add_flag("-r,--recursive", options->recursive, "Copy folders with everything in them");
+  command->add_flag("--number", options->number,
+                    "Give a file whose name is in use the first free \"NAME (N).EXT\" instead "
+                    "of replacing it");
+  command->add_option("IMAGE", options->image, "Disk image file")->required();
+  command->add_option("PATHS", options->paths,
+                      "MACPATH... (colon syntax from the root; \":\" is the root) then PCDIR")
+      ->required();
+  AddVolumeOption(*command, options->volumeIndex);
+  command->callback([&context, options] { RunGet(context, *options); });
 }
 
 }  // namespace tessaport

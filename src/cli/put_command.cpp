@@ -1,161 +1,105 @@
-// put -t data|rsrc IMAGE PCFILE... [MACFOLDER]: each PC file becomes one fork of a file of
-// its name (cut to 31 characters) in the Macintosh folder, with type DATA and creator
-// QURR; a file of that name is emptied and rewritten. The file streams through one
-// buffer, so memory stays the same whatever its size. The other modes and -r come with
-// the copy engine.
-#include <CLI/CLI.hpp>
+// put [-t MODE] [-r] IMAGE PCPATH... [MACFOLDER]: PC files and folders into a Macintosh
+// folder through the copy engine.
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
+#include "cli/cli_shell.h"
 #include "cli/commands.h"
+#include "cli/copy_mode.h"
 #include "cli/device_writes.h"
-#include "cli/file_result_text.h"
 #include "cli/volume_session.h"
-#include "pcfs/pc_name.h"
+#include "transfer/copy_to_mac.h"
+#include "transfer/volume_copy_target.h"
 
 namespace tessaport {
 
 namespace {
 
-constexpr size_t kCopyBuffer = 1 << 20;
-constexpr const char* kWriteError = "Error writing Macintosh file. Check disk space!";
-
-struct PutArguments {
-  std::string mode;
-  bool recursive = false;
+struct PutOptions {
   std::string image;
-  std::vector<std::string> paths;  // PCFILE... [MACFOLDER]
-  int volume = 0;
+  std::vector<std::string> paths;  // PCPATH... [MACFOLDER]
+  std::string mode = "auto";
+  bool recursive = false;
+  int volumeIndex = 0;
   bool allowDeviceWrites = false;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using PcFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// Copies one PC file into one fork of a new (or emptied) file at `macPath`. On failure the
-// incomplete file is deleted again, and the message says why.
-bool PutFile(CliContext& context, MountedVolume& volume, const std::string& pcPath,
-             const std::string& macPath, bool resource, std::vector<uint8_t>& buffer) {
-  const PcFile input(std::fopen(pcPath.c_str(), "rb"));
-  if (!input) {
-    context.Fail(fmt::format("cannot read '{}'", pcPath));
+// The PC list that selects the item at `path`, in the folder that holds it. False after
+// reporting why there is none.
+bool SelectPcItem(CliContext& context, const std::string& path, bool recursive, ListModel& list) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+  const std::filesystem::file_status status = std::filesystem::status(absolute, error);
+  if (error || !std::filesystem::exists(status)) {
+    context.Fail(fmt::format("no PC file or folder '{}'", path));
     return false;
   }
-  MacFile file;
-  const FileResult opened =
-      volume.OpenMacFile(macPath, kOpenCreate | kOpenTruncate | kOpenWrite, file);
-  if (opened != FileResult::kOk) {
-    context.Fail(fmt::format("'{}': cannot create the Macintosh file: {}", pcPath,
-                             FileResultText(opened)));
+  const bool folder = std::filesystem::is_directory(status);
+  if (folder && !recursive) {
+    context.Fail(fmt::format("'{}' is a folder: use -r to copy it", path));
     return false;
   }
-  SetFileTypeCreator(file, {'D', 'A', 'T', 'A'}, {'Q', 'U', 'R', 'R'});
-  std::string failure;
-  while (failure.empty()) {
-    const size_t got = std::fread(buffer.data(), 1, buffer.size(), input.get());
-    if (got > 0) {
-      const auto count = static_cast<uint32_t>(got);
-      const int64_t written = resource ? volume.WriteResourceFork(file, buffer.data(), count)
-                                       : volume.WriteDataFork(file, buffer.data(), count);
-      if (written == static_cast<int64_t>(FileResult::kVolumeFull)) {
-        failure = kWriteError;
-      } else if (written != count) {
-        failure = fmt::format("{} ({})", kWriteError,
-                              FileResultText(static_cast<FileResult>(written)));
-      }
-    }
-    if (got < buffer.size()) {
-      if (std::ferror(input.get())) failure = fmt::format("cannot read '{}'", pcPath);
-      break;
-    }
+  std::string name = absolute.filename().string();
+  if (name.empty()) name = absolute.parent_path().filename().string();  // "dir/"
+  if (name.empty()) {
+    context.Fail("the file system's root cannot be copied");
+    return false;
   }
-  const FileResult closed = volume.CloseMacFile(file);
-  if (failure.empty() && closed != FileResult::kOk) {
-    failure = fmt::format("{} ({})", kWriteError, FileResultText(closed));
-  }
-  if (failure.empty()) return true;
-  // An incomplete file is not left behind.
-  (void)volume.DeleteMacFile(macPath);
-  context.Fail(fmt::format("'{}': {}", pcPath, failure));
-  return false;
+  list.AddPathRow((absolute.has_filename() ? absolute : absolute.parent_path()).parent_path().string());
+  list.AddRow(folder ? RowKind::kFolder : RowKind::kFile, name);
+  list.Select(1);
+  return true;
 }
 
-void RunPut(CliContext& context, const PutArguments& arguments) {
-  if (arguments.recursive || (arguments.mode != "data" && arguments.mode != "rsrc")) {
-    context.UsageError("put copies single files with -t data or -t rsrc; the other modes and "
-                       "-r are not available yet");
-    return;
-  }
-  std::vector<std::string> pcFiles = arguments.paths;
-  std::string folder;  // Mac Roman, "" for the root
-  if (pcFiles.size() >= 2) {
-    const std::optional<std::string> macFolder = MacPathArgument(context, pcFiles.back());
-    if (!macFolder) return;
-    folder = *macFolder;
-    while (!folder.empty() && folder.back() == ':') folder.pop_back();
-    pcFiles.pop_back();
-  }
-  std::vector<std::string> names;
-  for (const std::string& pcFile : pcFiles) {
-    const std::string base = std::filesystem::path(pcFile).filename().string();
-    std::optional<std::string> name = MacNameFromPcName(base);
-    if (!name || name->empty()) {
-      context.UsageError(
-          fmt::format("'{}' has no Macintosh name (a character Mac Roman lacks)", pcFile));
-      return;
-    }
-    name->resize(std::min(name->size(), catalog::kMaxNameLength));
-    names.push_back(*name);
+void RunPut(CliContext& context, const PutOptions& options) {
+  std::vector<std::string> pcPaths = options.paths;
+  std::string macFolder;
+  if (pcPaths.size() >= 2) {
+    macFolder = pcPaths.back();
+    pcPaths.pop_back();
   }
   VolumeSession session(context.disks);
-  if (!MountImageVolumeForWriting(context, arguments.image, arguments.volume,
-                                  arguments.allowDeviceWrites, session)) {
+  if (!MountImageVolumeForWriting(context, options.image, options.volumeIndex,
+                                  options.allowDeviceWrites, session)) {
     return;
   }
   MountedVolume& volume = session.volume;
-  if (!folder.empty() && volume.FolderIdOfPath(folder) < kRootFolderId) {
-    context.Fail(fmt::format("no folder '{}' on the volume", arguments.paths.back()));
+  const std::optional<std::string> macPath = MacPathArgument(context, macFolder);
+  if (!macPath) return;
+  std::string folderPath = *macPath;
+  if (folderPath == ":") folderPath.clear();
+  if (!folderPath.empty() && folderPath.back() != ':') folderPath += ':';
+  const uint32_t folderId = folderPath.empty() ? kRootFolderId : volume.FolderIdOfPath(folderPath);
+  if (folderId == 0) {
+    context.Fail(fmt::format("no folder '{}' on the volume", macFolder));
     return;
   }
-  std::vector<uint8_t> buffer(kCopyBuffer);
-  // New files are written in groups (CommandBatch): the catalog and bitmap reach the disk
-  // once per group, after its files' bytes (a failed file is deleted again inside it). A
-  // file that is overwritten is not: its old blocks, once freed, may take new bytes at once,
-  // so its emptying is committed alone (an uncommitted old record must never see them change).
-  CommandBatch batch(context, volume, arguments.image);
-  for (size_t i = 0; i < pcFiles.size(); ++i) {
-    const std::string macPath = folder.empty() ? names[i] : folder + ":" + names[i];
-    const MacPathParts parts = volume.SplitMacPath(macPath);
-    CatalogEntry existing;
-    if (volume.GetCatalogEntry(parts.parentId, parts.name, existing) == FileResult::kOk) {
-      batch.Commit();
-    } else {
-      batch.Next();
-    }
-    PutFile(context, volume, pcFiles[i], macPath, arguments.mode == "rsrc", buffer);
+  VolumeCopyTarget target(volume);
+  CliShell shell(context.err, ErrorsGoToTerminal());
+  Preferences preferences = CopyPreferences(options.mode, false);
+  for (const std::string& path : pcPaths) {
+    ListModel list;
+    if (!SelectPcItem(context, path, options.recursive, list)) continue;
+    PcToMacJob job{shell, preferences, target, list, folderId};
+    if (CopyPcItemsToMac(job).failures > 0) context.exitCode = kExitFailed;
   }
-  batch.Commit();
 }
 
 }  // namespace
 
 void AddPutCommand(CLI::App& app, CliContext& context) {
-  auto* command = app.add_subcommand(
-      "put", "Copy PC files into a Macintosh folder (the root, or the last argument)");
-  auto arguments = std::make_shared<PutArguments>();
-  command->add_option("-t,--type", arguments->mode,
-                      "data or rsrc: the whole PC file becomes that fork");
-  command->add_flag("-r,--recursive", arguments->recursive, "Copy folders (not available yet)");
-  command->add_option("IMAGE", arguments->image, "The disk image (or drive)")->required();
-  command->add_option("PATHS", arguments->paths, "PCFILE... [MACFOLDER]")->required();
-  AddVolumeOption(*command, arguments->volume);
-  AddDeviceWritesFlag(*command, arguments->allowDeviceWrites);
-  command->callback([&context, arguments] { RunPut(context, *arguments); });
+  auto* command = app.add_subcommand("put", "Copy PC files and folders into a Macintosh folder");
+  auto options = std::make_shared<PutOptions>();
+  AddCopyModeOption(*command, options->mode);
+  command->add_flag("-r,--recursive", options->recursive, "Copy folders with everything in them");
+  command->add_option("IMAGE", options->image, "Disk image file")->required();
+  command->add_option("PATHS", options->paths,
+                      "PCPATH... then, with two or more, the Macintosh folder (\":\" is the root)")
+      ->required();
+  AddVolumeOption(*command, options->volumeIndex);
+  AddDeviceWritesFlag(*command, options->allowDeviceWrites);
+  command->callback([&context, options] { RunPut(context, *options); });
 }
 
 }  // namespace tessaport

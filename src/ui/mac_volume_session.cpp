@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "disk/image/image_attach.h"
+#include "transfer/volume_folder_source.h"
 
 namespace tessaport {
 
@@ -96,18 +97,7 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
 MacListStatus MacVolumeSession::ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) {
   entries.clear();
   if (!open_) return MacListStatus::kNotFound;
-  std::vector<CatalogEntry> children;
-  const FileResult read = volume_.ReadFolder(folderId, children);
-  if (read != FileResult::kOk && read != FileResult::kDamaged) return MacListStatus::kNotFound;
-  for (const CatalogEntry& child : children) {
-    MacFolderEntry entry;
-    entry.kind = child.IsFolder() ? MacEntryKind::kFolder : MacEntryKind::kFile;
-    entry.id = child.id;
-    entry.finderFlags = child.IsFile() ? child.finderFlags : 0;
-    entry.name = child.name;
-    entries.push_back(std::move(entry));
-  }
-  return read == FileResult::kOk ? MacListStatus::kOk : MacListStatus::kDamaged;
+  return ListMacFolder(volume_, folderId, entries);
 }
 
 }  // namespace tessaport

@@ -11,10 +11,6 @@
 
 namespace tessaport {
 
-// The names of the five translation types, in the order of their values.
-inline constexpr std::array<std::string_view, kTranslationTypeCount> kTranslationTypeNames = {
-    "Data Fork", "Resource Fork", "ASCII Text", "MacPaint/PCX", "Data and Resource Forks"};
-
 class PreferencesForm {
  public:
   explicit PreferencesForm(const Preferences& preferences);

@@ -110,17 +110,20 @@ TEST_F(WriteCommands, NamesMapBetweenTheSides) {
 
   // Names that cannot be: no Mac Roman form, or longer than 31 where they are not cut.
   const std::string greek = PcFile("λόγος", {1});
+  // A PC file is one item of a copy: refusing it fails the copy (1); a name given as an
+  // argument is a usage error (2).
   const struct {
     std::vector<std::string> arguments;
+    int exitCode;
   } refused[] = {
-      {{"put", "-t", "data", greek}},
-      {{"mkdir", std::string(32, 'y')}},
-      {{"mkdir", "λ"}},
-      {{"mv", "Café/ 1.txt", std::string(32, 'z')}},
+      {{"put", "-t", "data", greek}, 1},
+      {{"mkdir", std::string(32, 'y')}, 2},
+      {{"mkdir", "λ"}, 2},
+      {{"mv", "Café/ 1.txt", std::string(32, 'z')}, 2},
   };
   for (const auto& r : refused) {
     const CliRun run = Run(r.arguments);
-    EXPECT_EQ(run.exitCode, 2) << r.arguments[0];
+    EXPECT_EQ(run.exitCode, r.exitCode) << r.arguments[0];
     EXPECT_FALSE(run.err.empty());
   }
   EXPECT_EQ(List("").size(), 2u);
@@ -173,9 +176,6 @@ TEST_F(WriteCommands, MkdirMvRmAndSettype) {
   }
   EXPECT_EQ(Run({"settype", "note"}).exitCode, 2);
   EXPECT_EQ(Run({"settype", "note", "--type", "TOOLONG"}).exitCode, 2);
-  EXPECT_EQ(Run({"put", file}).exitCode, 2);  // no mode yet
-  EXPECT_EQ(Run({"put", "-t", "macbinary", file}).exitCode, 2);
-  EXPECT_EQ(Run({"get", "-r", "-t", "data", "C", dir_.Path().string()}).exitCode, 2);
 
   CliRun run = Run({"rm", "-r", "C", "note", "A"});
   EXPECT_EQ(run.exitCode, 0) << run.err;

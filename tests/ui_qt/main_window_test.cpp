@@ -360,3 +360,40 @@ TEST_F(MainWindowTest, PreferencesAreSavedWhenTheWindowCloses) {
 
 }  // namespace
 }  // namespace tessaport::testing
+
+namespace tessaport::testing {
+namespace {
+
+// The program's own engine: a file copied each way with the buttons shows in the other
+// list, and a Macintosh file is deleted after its confirmation.
+TEST_F(MainWindowTest, CopiesAFileEachWayAndDeletesOnTheMacintosh) {
+  QSettings stored;
+  stored.setValue("2.0/ConfirmFormats", 1);
+  stored.setValue("2.0/ConfirmDeletes", 1);
+  stored.setValue("2.0/AutoFileNaming", 1);
+  stored.setValue("2.0/OverwriteDupFiles", 1);
+  stored.setValue("2.0/Translation", 3);
+  stored.setValue("2.0/TranslationType", 0);
+  stored.sync();
+  Start();
+  DoubleClick(Mac(), "UI Test <VOLUME>");
+  Click(Mac(), "Apple");
+  QTest::mouseClick(window->View()->CopyToPcButton(), Qt::LeftButton);
+  EXPECT_NE(RowOf(Pc(), "Apple"), 0);
+  EXPECT_EQ(ReadFileBytes(pcRoot + "/Apple"), PatternBytes(30, 3));
+
+  Click(Pc(), "keep.txt");
+  QTest::mouseClick(window->View()->CopyToMacButton(), Qt::LeftButton);
+  EXPECT_NE(RowOf(Mac(), "keep.txt"), 0);
+
+  Click(Mac(), "keep.txt");
+  QString question;
+  AnswerNextBox(QMessageBox::Yes, &question);
+  window->Action(CommandId::kDelete)->trigger();
+  EXPECT_EQ(question, "Are you sure you want to delete the file keep.txt?");
+  const Texts rows = Rows(Mac());
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), "keep.txt"), rows.end());
+}
+
+}  // namespace
+}  // namespace tessaport::testing

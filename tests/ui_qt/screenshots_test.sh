@@ -38,6 +38,6 @@ check main-volume-list.png 960 600
 check main-folder.png 960 600
 check preferences.png min 300 180
 check about.png 501 358
-# The progress dialog comes with a copy; without the copy engine the tour notes its absence.
-if [ -e "$out/progress.png" ]; then check progress.png min 300 100; fi
+# The progress dialog of the tour's copy to the PC folder.
+check progress.png min 300 100
 exit $status

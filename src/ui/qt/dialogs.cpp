@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "format/volume_name.h"
+#include "transfer/file_type_tables.h"
 #include "ui/new_disk_image.h"
 
 namespace tessaport {
@@ -78,7 +79,8 @@ PreferencesDialog::PreferencesDialog(PreferencesForm& form, QWidget* parent)
     group->addButton(translations_[i], i);
     translationLayout->addWidget(translations_[i]);
   }
-  for (const std::string_view name : kTranslationTypeNames) {
+  for (uint32_t type = 0; type < kTranslationTypeCount; ++type) {
+    const std::string_view name = TranslationName(static_cast<TranslationType>(type));
     fileTypes_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   }
   fileTypesLabel_->setBuddy(fileTypes_);

@@ -67,7 +67,13 @@ bool IsUserInput(QEvent::Type type) {
 }  // namespace
 
 MainWindow::MainWindow(QtSettingsStore& settings, MacVolumeSession& session)
-    : settings_(settings), session_(session), shell_(this), client_(shell_, session_, settings_) {
+    : settings_(settings),
+      session_(session),
+      macWriter_(session.Volume()),
+      shell_(this),
+      client_(shell_, session_, settings_) {
+  client_.SetCopyEngine(&copyEngine_);
+  session_.SetWriter(&macWriter_);
   setWindowTitle("Tessaport");
   setWindowIcon(ProgramIcon("tessaport"));
   setObjectName("mainWindow");

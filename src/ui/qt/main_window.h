@@ -16,6 +16,8 @@
 #include "ui/qt/dialogs.h"
 #include "ui/qt/qt_settings_store.h"
 #include "ui/qt/qt_shell.h"
+#include "ui/session_copy_engine.h"
+#include "ui/volume_mac_writer.h"
 
 namespace tessaport {
 
@@ -64,6 +66,9 @@ class MainWindow : public QMainWindow, public UiDialogs {
 
   QtSettingsStore& settings_;
   MacVolumeSession& session_;
+  // The copies and the Macintosh list's writes, on the session's volume.
+  SessionCopyEngine copyEngine_;
+  VolumeMacWriter macWriter_;
   QtShell shell_;
   ClientWindow client_;
   ClientView* view_ = nullptr;

@@ -3,6 +3,7 @@
 // first folder beside PCFOLDER, the progress dialog of a copy, the Preferences dialog and
 // the About box. Run by scripts/screenshots on a virtual display.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
@@ -74,12 +75,18 @@ int main(int argc, char** argv) {
       progressSaved = Save(window.Shell().Progress(), out, "progress.png");
     }
   });
-  // A message box (a copy that is not possible) is closed, so the tour goes on.
+  // Files are named without the save dialog, and any box or dialog that still comes up (a
+  // copy that is not possible) is closed, so that the tour always goes on.
+  window.Client().Prefs().autoFileNaming = true;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       std::printf("progress.png: not saved (%s)\n", box->text().toUtf8().constData());
       box->reject();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      std::printf("progress.png: a dialog was closed\n");
+      dialog->reject();
     }
   });
   closer.start(50);

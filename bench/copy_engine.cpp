@@ -1,0 +1,209 @@
+// Copies in MacBinary II, compared in the same run with hfsutils' hcopy -m on the same
+// data: put -r and get -r of a folder of 2,000 small files, and put and get of one 50 MB
+// file. Both sides run as programs with their output going nowhere; each put starts from
+// a fresh copy of the same blank image (made outside the timing).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_process.h"
+#include "transfer/crc16.h"
+
+namespace {
+
+using tessaport::bench::RunQuiet;
+using tessaport::bench::ZeroFile;
+namespace fs = std::filesystem;
+
+constexpr int kSmallFiles = 2000;
+constexpr size_t kLargeBytes = 50u << 20;
+
+// A MacBinary II file of `size` bytes of data fork and no resource fork.
+void WriteMacBinary(const fs::path& path, const std::string& name, size_t size) {
+  std::vector<char> header(128, 0);
+  header[1] = static_cast<char>(name.size());
+  for (size_t i = 0; i < name.size(); ++i) header[2 + i] = name[i];
+  for (int i = 0; i < 4; ++i) {
+    header[65 + i] = "TEXT"[i];
+    header[69 + i] = "ttxt"[i];
+  }
+  for (int i = 0; i < 4; ++i) header[83 + i] = static_cast<char>(size >> (24 - 8 * i));
+  header[122] = static_cast<char>(129);
+  header[123] = static_cast<char>(129);
+  const uint16_t crc =
+      tessaport::UpdateCrc16(0, reinterpret_cast<const uint8_t*>(header.data()), 124);
+  header[124] = static_cast<char>(crc >> 8);
+  header[125] = static_cast<char>(crc & 0xFF);
+  std::ofstream out(path, std::ios::binary);
+  out.write(header.data(), 128);
+  std::vector<char> chunk(1 << 20);
+  uint32_t state = static_cast<uint32_t>(size) + 1;
+  for (size_t written = 0; written < size; written += chunk.size()) {
+    for (char& c : chunk) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), size - written)));
+  }
+  out.write(chunk.data(), static_cast<std::streamsize>((128 - size % 128) % 128));
+}
+
+struct Data {
+  fs::path dir;
+  std::string cli;
+  std::string home;
+  std::string blank;      // 80 MB, formatted
+  std::string smallHost;  // the folder of MacBinary files
+  std::string largeHost;  // one MacBinary file
+  std::string smallImage; // the small files on a volume (made by hcopy -m)
+  std::string largeImage;
+  bool ok = false;
+
+  Data() {
+    char pattern[] = "/tmp/tessaport-bench-copy-XXXXXX";
+    dir = mkdtemp(pattern);
+    cli = (fs::canonical("/proc/self/exe").parent_path() / "tessaport-cli").string();
+    home = (dir / "home").string();
+    fs::create_directories(home);
+    blank = (dir / "blank.img").string();
+    smallHost = (dir / "Small").string();
+    largeHost = (dir / "Large.bin").string();
+    smallImage = (dir / "small.img").string();
+    largeImage = (dir / "large.img").string();
+    fs::create_directories(smallHost);
+    std::vector<std::string> hcopy = {"hcopy", "-m"};
+    for (int i = 0; i < kSmallFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "File %04d", i);
+      WriteMacBinary(fs::path(smallHost) / (std::string(name) + ".bin"), name, 200 + i % 50 * 40);
+      hcopy.push_back((fs::path(smallHost) / (std::string(name) + ".bin")).string());
+    }
+    hcopy.push_back(":Small");
+    WriteMacBinary(largeHost, "Large", kLargeBytes);
+    ok = ZeroFile(blank, 80u << 20) && RunQuiet({"hformat", "-l", "Bench", blank}, home) &&
+         RunQuiet({"humount"}, home) && Fresh(smallImage) && RunQuiet({"hmount", smallImage}, home) &&
+         RunQuiet({"hmkdir", ":Small"}, home) && RunQuiet(hcopy, home) &&
+         RunQuiet({"humount"}, home) && Fresh(largeImage) && RunQuiet({"hmount", largeImage}, home) &&
+         RunQuiet({"hcopy", "-m", largeHost, ":"}, home) && RunQuiet({"humount"}, home);
+  }
+  ~Data() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  // A fresh copy of the blank volume.
+  bool Fresh(const std::string& image) const {
+    std::error_code error;
+    fs::copy_file(blank, image, fs::copy_options::overwrite_existing, error);
+    return !error;
+  }
+  // An empty folder for a get.
+  std::string Out() const {
+    const fs::path out = dir / "out";
+    std::error_code ignored;
+    fs::remove_all(out, ignored);
+    fs::create_directories(out);
+    return out.string();
+  }
+};
+
+Data& TheData() {
+  static Data data;
+  return data;
+}
+
+template <typename Prepare, typename Run>
+void Measure(benchmark::State& state, Prepare prepare, Run run) {
+  Data& data = TheData();
+  if (!data.ok) return state.SkipWithError("the benchmark data could not be made");
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare(data);
+    state.ResumeTiming();
+    if (!run(data)) return state.SkipWithError("the copy failed");
+  }
+}
+
+void CliPutSmall(benchmark::State& state) {
+  const std::string target = (TheData().dir / "put.img").string();
+  Measure(state, [&](Data& d) { d.Fresh(target); }, [&](Data& d) {
+    return RunQuiet({d.cli, "put", "-r", "-t", "macbinary", target, d.smallHost, ":"}, {});
+  });
+}
+
+void HcopyPutSmall(benchmark::State& state) {
+  const std::string target = (TheData().dir / "put.img").string();
+  std::vector<std::string> hcopy = {"hcopy", "-m"};
+  for (const auto& entry : fs::directory_iterator(TheData().smallHost)) hcopy.push_back(entry.path());
+  hcopy.push_back(":Small");
+  Measure(state, [&](Data& d) { d.Fresh(target); }, [&](Data& d) {
+    return RunQuiet({"hmount", target}, d.home) && RunQuiet({"hmkdir", ":Small"}, d.home) &&
+           RunQuiet(hcopy, d.home) && RunQuiet({"humount"}, d.home);
+  });
+}
+
+void CliGetSmall(benchmark::State& state) {
+  std::string out;
+  Measure(state, [&](Data& d) { out = d.Out(); }, [&](Data& d) {
+    return RunQuiet({d.cli, "get", "-r", "-t", "macbinary", d.smallImage, "Small", out}, {});
+  });
+}
+
+void HcopyGetSmall(benchmark::State& state) {
+  std::string out;
+  std::vector<std::string> hcopy = {"hcopy", "-m"};
+  for (int i = 0; i < kSmallFiles; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, ":Small:File %04d", i);
+    hcopy.push_back(name);
+  }
+  Measure(state, [&](Data& d) { out = d.Out(); }, [&](Data& d) {
+    std::vector<std::string> argv = hcopy;
+    argv.push_back(out);
+    return RunQuiet({"hmount", d.smallImage}, d.home) && RunQuiet(argv, d.home) &&
+           RunQuiet({"humount"}, d.home);
+  });
+}
+
+void CliPutLarge(benchmark::State& state) {
+  const std::string target = (TheData().dir / "put.img").string();
+  Measure(state, [&](Data& d) { d.Fresh(target); }, [&](Data& d) {
+    return RunQuiet({d.cli, "put", "-t", "macbinary", target, d.largeHost}, {});
+  });
+}
+
+void HcopyPutLarge(benchmark::State& state) {
+  const std::string target = (TheData().dir / "put.img").string();
+  Measure(state, [&](Data& d) { d.Fresh(target); }, [&](Data& d) {
+    return RunQuiet({"hmount", target}, d.home) &&
+           RunQuiet({"hcopy", "-m", d.largeHost, ":"}, d.home) && RunQuiet({"humount"}, d.home);
+  });
+}
+
+void CliGetLarge(benchmark::State& state) {
+  std::string out;
+  Measure(state, [&](Data& d) { out = d.Out(); }, [&](Data& d) {
+    return RunQuiet({d.cli, "get", "-t", "macbinary", d.largeImage, "Large", out}, {});
+  });
+}
+
+void HcopyGetLarge(benchmark::State& state) {
+  std::string out;
+  Measure(state, [&](Data& d) { out = d.Out(); }, [&](Data& d) {
+    return RunQuiet({"hmount", d.largeImage}, d.home) &&
+           RunQuiet({"hcopy", "-m", ":Large", out}, d.home) && RunQuiet({"humount"}, d.home);
+  });
+}
+
+}  // namespace
+
+BENCHMARK(CliPutSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HcopyPutSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CliGetSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HcopyGetSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CliPutLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HcopyPutLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CliGetLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HcopyGetLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,66 @@
+// The copy engine's words: the progress dialog's lines and the messages of its failures.
+// Every failure shows in a box with the caption "Status" and the exclamation icon and ends
+// only the item it is about.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "transfer/shell.h"
+
+namespace tessaport::copy_text {
+
+inline constexpr std::string_view kCopyingPcFiles = "Copying PC Files...";
+inline constexpr std::string_view kCopyingMacFiles = "Copying Macintosh Files...";
+
+// Item lines, %s replaced in order.
+inline constexpr std::string_view kCreatingMacFolder = "Creating Macintosh folder %s...";
+inline constexpr std::string_view kCreatingPcFolder = "Creating PC folder %s...";
+inline constexpr std::string_view kToMacMacBinary = "Translating MacBinary II file '%s' to the Macintosh";
+inline constexpr std::string_view kToMacBinHex = "Translating BinHex file '%s' to the Macintosh";
+inline constexpr std::string_view kToMacAuto = "Translating PC %s file '%s' to the Macintosh...";
+inline constexpr std::string_view kToMacManual =
+    "Translating PC file '%s' to the Macintosh with %s translation...";
+inline constexpr std::string_view kToPcMacBinary =
+    "Translating Macintosh file '%s' to the PC in MacBinary II format...";
+inline constexpr std::string_view kToPcBinHex =
+    "Translating Macintosh file '%s' to the PC in BinHex format...";
+inline constexpr std::string_view kToPcAuto = "Translating Macintosh %s file '%s' to the PC...";
+inline constexpr std::string_view kToPcManual =
+    "Translating Macintosh file '%s' to the PC with %s translation...";
+
+// Failures.
+inline constexpr std::string_view kMacFolderNotCreated = "Error creating Macintosh folder!";
+inline constexpr std::string_view kPcFileNotOpened = "Unable to open PC file!";
+inline constexpr std::string_view kNotMacBinary = "The selected file is not in MacBinary II format!";
+inline constexpr std::string_view kNotBinHex = "The selected file is not in BinHex format!";
+inline constexpr std::string_view kNotPcx = "The selected file is not a PCX file!";
+inline constexpr std::string_view kNotMonochromePcx =
+    "The selected file is not a monochrome PCX file!";
+inline constexpr std::string_view kMacFileNotCreated =
+    "Unable to open Macintosh file for output! Please verify that this disk is not write "
+    "protected.";
+inline constexpr std::string_view kPcReadError = "Error reading PC file!";
+inline constexpr std::string_view kMacWriteError = "Error writing Macintosh file. Check disk space!";
+inline constexpr std::string_view kMacFileNotOpened = "Unable to open Macintosh file!";
+inline constexpr std::string_view kMacReadError = "Error reading Macintosh file!";
+inline constexpr std::string_view kPcWriteError = "Error writing PC file...check disk space!";
+// Items the engine refuses rather than copy wrongly.
+inline constexpr std::string_view kNoMacName =
+    "The PC name '%s' cannot be given to a Macintosh file or folder!";
+inline constexpr std::string_view kMacFolderUnreadable =
+    "Error reading Macintosh folder '%s': %s!";
+inline constexpr std::string_view kPcFolderUnreadable = "Error reading PC folder '%s': %s!";
+inline constexpr std::string_view kFolderLinkSkipped =
+    "'%s' is a link to a folder and is not copied!";
+
+// The pattern with each "%s" replaced by the next argument.
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+
+// A failure's box: caption "Status", exclamation icon, OK.
+inline Message StatusMessage(std::string text) {
+  return {std::move(text), std::string(kCaptionStatus), MessageIcon::kExclamation,
+          MessageButtons::kOk};
+}
+
+}  // namespace tessaport::copy_text

@@ -1,0 +1,332 @@
+#include "transfer/copy_to_mac.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pcfs/pc_name.h"
+#include "pcfs/pc_walk.h"
+#include "transfer/binhex.h"
+#include "transfer/copy_messages.h"
+#include "transfer/copy_progress.h"
+#include "transfer/file_type_tables.h"
+#include "transfer/macbinary.h"
+#include "transfer/macpaint_pcx.h"
+#include "transfer/pcx_header.h"
+#include "transfer/text_line_ends.h"
+
+namespace tessaport {
+
+namespace {
+
+constexpr FourCharCode kManualType = {'D', 'A', 'T', 'A'};
+constexpr FourCharCode kManualCreator = {'Q', 'U', 'R', 'R'};
+
+FourCharCode CodeOf(std::string_view text) {
+  FourCharCode code{' ', ' ', ' ', ' '};
+  for (size_t i = 0; i < code.size() && i < text.size(); ++i) code[i] = static_cast<uint8_t>(text[i]);
+  return code;
+}
+
+// The Macintosh name of a PC name: its Mac Roman form cut to 31 characters; nothing when
+// it has no Mac Roman form.
+std::optional<std::string> MacNameOf(std::string_view pcName) {
+  std::optional<std::string> name = MacNameFromPcName(pcName);
+  if (!name || name->empty()) return std::nullopt;
+  if (name->size() > kMaxMacNameLength) name->resize(kMaxMacNameLength);
+  return name;
+}
+
+// The bytes a MacBinary file must hold after its header for the forks its header names;
+// the resource fork's padding may be missing, and the data fork's when no resource follows.
+uint64_t MacBinaryBodyLength(const TransferHeader& header) {
+  const uint64_t data = header.DataLength();
+  const uint64_t resource = header.ResourceLength();
+  return resource == 0 ? data : data + MacBinaryPadding(data) + resource;
+}
+
+// What was read of a PC file before anything is written.
+struct PreparedFile {
+  std::string macName;
+  MacFileFacts facts;
+  TransferHeader header;
+  PcxHeader pcx;
+  uint64_t pieces = 0;
+};
+
+class ToMacRun {
+ public:
+  explicit ToMacRun(PcToMacJob& job) : job_(job), progress_(job.shell) {}
+
+  CopyOutcome Run() {
+    Shell& shell = job_.shell;
+    shell.SetWaitCursor(true);
+    shell.OpenProgress(copy_text::kCopyingPcFiles);
+    PcWalk walk(job_.pcList, WalkOrder::kCopy);
+    folders_.push_back(job_.macFolderId);
+    while (!progress_.Cancelled()) {
+      const std::optional<WalkItem> item = walk.Next();
+      if (!item) break;
+      Handle(*item, walk);
+    }
+    outcome_.cancelled = progress_.Cancelled();
+    shell.CloseProgress();
+    shell.SetWaitCursor(false);
+    return outcome_;
+  }
+
+ private:
+  void Handle(const WalkItem& item, const PcWalk& walk) {
+    switch (item.kind) {
+      case WalkItemKind::kFolder:
+        folders_.push_back(folders_.back() == 0 ? 0 : MakeFolder(item.name));
+        break;
+      case WalkItemKind::kEndOfFolder:
+        if (folders_.size() > 1) folders_.pop_back();
+        break;
+      case WalkItemKind::kFile:
+        // The files of a folder that could not be made have nowhere to go; the folder's
+        // failure was shown.
+        if (folders_.back() != 0) CopyFile(walk.ItemPath(item), item.name, folders_.back());
+        break;
+      case WalkItemKind::kUnreadableFolder:
+        Fail(copy_text::Format(copy_text::kPcFolderUnreadable, {item.name, item.error}));
+        break;
+      case WalkItemKind::kFolderLink:
+        Fail(copy_text::Format(copy_text::kFolderLinkSkipped, {item.name}));
+        break;
+    }
+  }
+
+  void Fail(std::string text) {
+    ++outcome_.failures;
+    job_.shell.ShowMessage(copy_text::StatusMessage(std::move(text)));
+  }
+  void Fail(std::string_view text) { Fail(std::string(text)); }
+
+  // The ID of the folder made (or found: copying into a folder that exists adds to it), or
+  // 0 after a failure shown.
+  uint32_t MakeFolder(const std::string& pcName) {
+    const std::optional<std::string> name = MacNameOf(pcName);
+    if (!name) {
+      Fail(copy_text::Format(copy_text::kNoMacName, {pcName}));
+      return 0;
+    }
+    job_.shell.SetProgressItem(copy_text::Format(copy_text::kCreatingMacFolder, {pcName}));
+    MacCopyTarget& target = job_.target;
+    const uint32_t parentId = folders_.back();
+    const MacItemLookup found = target.Lookup(parentId, *name);
+    if (found.result == FileResult::kOk && found.kind == MacItemKind::kFolder) return found.id;
+    uint32_t folderId = 0;
+    if (found.result != FileResult::kOk || found.kind != MacItemKind::kNone ||
+        target.CreateFolder(parentId, *name, folderId) != FileResult::kOk) {
+      Fail(copy_text::kMacFolderNotCreated);
+      return 0;
+    }
+    return folderId;
+  }
+
+  // Reads and checks what precedes the forks; false after a failure shown.
+  bool Prepare(PcFileSource& source, const std::string& pcName, TranslationType type,
+               const PcExtensionRow& row, PreparedFile& file) {
+    const std::optional<std::string> name = MacNameOf(pcName);
+    if (!name) {
+      Fail(copy_text::Format(copy_text::kNoMacName, {pcName}));
+      return false;
+    }
+    file.macName = *name;
+    file.pieces = PieceCount(source.Size());
+    MacFileFacts& facts = file.facts;
+    switch (job_.preferences.translation) {
+      case Translation::kMacBinary: {
+        const TransferStatus status = ReadMacBinaryHeader(source, file.header);
+        if (status == TransferStatus::kNotMacBinary || file.header.MacName().empty()) {
+          Fail(copy_text::kNotMacBinary);
+          return false;
+        }
+        if (status != TransferStatus::kOk ||
+            source.Size() < macbinary::kHeaderSize + MacBinaryBodyLength(file.header)) {
+          Fail(copy_text::kPcReadError);
+          return false;
+        }
+        file.macName = file.header.MacName();
+        facts.type = file.header.Type();
+        facts.creator = file.header.Creator();
+        facts.finderFlags = static_cast<uint16_t>(file.header.FinderFlagsHigh() << 8);
+        facts.created = file.header.Created();
+        facts.modified = file.header.Modified();
+        return true;
+      }
+      case Translation::kBinHex:
+        return PrepareBinHex(source, file);
+      case Translation::kAutoDetect:
+        facts.type = CodeOf(row.type);
+        facts.creator = CodeOf(row.creator);
+        break;
+      case Translation::kManual:
+        facts.type = kManualType;
+        facts.creator = kManualCreator;
+        break;
+    }
+    if (type != TranslationType::kMacPaintPcx) return true;
+    const TransferStatus status = ReadPcxHeader(source, file.pcx);
+    if (status == TransferStatus::kOk) return true;
+    Fail(status == TransferStatus::kNotPcx            ? copy_text::kNotPcx
+         : status == TransferStatus::kNotMonochromePcx ? copy_text::kNotMonochromePcx
+                                                        : copy_text::kPcReadError);
+    return false;
+  }
+
+  // Decodes the whole BinHex file once with its checksums into nothing, then rewinds and
+  // reads its header again for the pass that writes.
+  bool PrepareBinHex(PcFileSource& source, PreparedFile& file) {
+    {
+      BinHexDecoder check(source);
+      const TransferStatus status = check.ParseHeader(file.header);
+      if (status == TransferStatus::kNotBinHex) {
+        Fail(copy_text::kNotBinHex);
+        return false;
+      }
+      DiscardSink data;
+      DiscardSink resource;
+      if (status != TransferStatus::kOk ||
+          check.DecodeForks(file.header, data, resource) != TransferStatus::kOk) {
+        Fail(copy_text::kPcReadError);
+        return false;
+      }
+    }
+    if (!source.Rewind()) {
+      Fail(copy_text::kPcReadError);
+      return false;
+    }
+    file.macName = file.header.MacName();
+    file.facts.type = file.header.Type();
+    file.facts.creator = file.header.Creator();
+    file.pieces = PieceCount(source.Size() / 4 * 3);
+    return true;
+  }
+
+  TransferStatus Translate(PcFileSource& source, TranslationType type, const PreparedFile& file,
+                           ByteSink& data, ByteSink& resource) {
+    switch (job_.preferences.translation) {
+      case Translation::kMacBinary:
+        return DecodeMacBinary(file.header, source, data, resource);
+      case Translation::kBinHex: {
+        BinHexDecoder decoder(source);
+        TransferHeader again;
+        if (decoder.ParseHeader(again) != TransferStatus::kOk) {
+          return TransferStatus::kSourceReadError;
+        }
+        return decoder.DecodeForks(again, data, resource);
+      }
+      case Translation::kAutoDetect:
+      case Translation::kManual:
+        break;
+    }
+    switch (type) {
+      case TranslationType::kResourceFork:
+        return CopyBytes(source, resource, source.Size());
+      case TranslationType::kAsciiText:
+        return TextToMacintosh(source, data);
+      case TranslationType::kMacPaintPcx:
+        return PcxToMacPaint(file.pcx, source, data);
+      case TranslationType::kDataFork:
+      case TranslationType::kDataAndResourceForks:  // a PC file has one fork: the data fork
+        break;
+    }
+    return CopyBytes(source, data, source.Size());
+  }
+
+  std::string ItemLine(const std::string& pcName, const PcExtensionRow& row,
+                       TranslationType type) const {
+    switch (job_.preferences.translation) {
+      case Translation::kMacBinary:
+        return copy_text::Format(copy_text::kToMacMacBinary, {pcName});
+      case Translation::kBinHex:
+        return copy_text::Format(copy_text::kToMacBinHex, {pcName});
+      case Translation::kAutoDetect:
+        return copy_text::Format(copy_text::kToMacAuto, {row.description, pcName});
+      case Translation::kManual:
+        break;
+    }
+    return copy_text::Format(copy_text::kToMacManual, {pcName, TranslationName(type)});
+  }
+
+  // A name free in the folder for a file in transit; empty when the folder cannot be read.
+  std::string FreeTemporaryName(uint32_t folderId) {
+    for (uint32_t n = 1; n < 100000; ++n) {
+      std::string name = "Tessaport part " + std::to_string(n);
+      const MacItemLookup found = job_.target.Lookup(folderId, name);
+      if (found.result != FileResult::kOk) return {};
+      if (found.kind == MacItemKind::kNone) return name;
+    }
+    return {};
+  }
+
+  void CopyFile(const std::string& pcPath, const std::string& pcName, uint32_t folderId) {
+    Preferences& preferences = job_.preferences;
+    const PcExtensionRow& row = kPcExtensionTable[FindPcExtension(pcName)];
+    if (preferences.translation == Translation::kAutoDetect) {
+      preferences.translationType = static_cast<uint32_t>(row.translation);
+    }
+    const auto type = static_cast<TranslationType>(preferences.translationType);
+    PcFileSource source(pcPath);
+    if (!source.IsOpen()) {
+      Fail(copy_text::kPcFileNotOpened);
+      return;
+    }
+    PreparedFile file;
+    if (!Prepare(source, pcName, type, row, file)) return;
+
+    MacCopyTarget& target = job_.target;
+    const MacItemLookup existing = target.Lookup(folderId, file.macName);
+    const std::string temporary = FreeTemporaryName(folderId);
+    if (existing.result != FileResult::kOk || existing.kind == MacItemKind::kFolder ||
+        temporary.empty() || target.CreateFile(folderId, temporary, file.facts) != FileResult::kOk) {
+      Fail(copy_text::kMacFileNotCreated);
+      return;
+    }
+    job_.shell.SetProgressItem(ItemLine(pcName, row, type));
+    progress_.Start(file.pieces);
+    ProgressSink data(target.DataFork(), progress_);
+    ProgressSink resource(target.ResourceFork(), progress_);
+    const TransferStatus status = Translate(source, type, file, data, resource);
+    const FileResult closed = target.CloseFile();
+    if (status == TransferStatus::kOk && closed == FileResult::kOk &&
+        TakeName(folderId, temporary, file.macName, existing.kind == MacItemKind::kFile)) {
+      ++outcome_.filesCopied;
+      return;
+    }
+    static_cast<void>(target.DeleteFile(folderId, temporary));
+    if (progress_.Cancelled()) return;
+    Fail(status == TransferStatus::kSourceReadError ? copy_text::kPcReadError
+                                                    : copy_text::kMacWriteError);
+  }
+
+  // Gives the finished file its name. A file that had the name is first moved aside, and
+  // deleted only once the new one has taken it.
+  bool TakeName(uint32_t folderId, const std::string& temporary, const std::string& name,
+                bool replacing) {
+    MacCopyTarget& target = job_.target;
+    if (!replacing) return target.RenameItem(folderId, temporary, name) == FileResult::kOk;
+    const std::string aside = FreeTemporaryName(folderId);
+    if (aside.empty() || target.RenameItem(folderId, name, aside) != FileResult::kOk) return false;
+    if (target.RenameItem(folderId, temporary, name) != FileResult::kOk) {
+      static_cast<void>(target.RenameItem(folderId, aside, name));
+      return false;
+    }
+    static_cast<void>(target.DeleteFile(folderId, aside));
+    return true;
+  }
+
+  PcToMacJob& job_;
+  CopyProgress progress_;
+  CopyOutcome outcome_;
+  std::vector<uint32_t> folders_;  // the Macintosh folder of each level entered; 0: not made
+};
+
+}  // namespace
+
+CopyOutcome CopyPcItemsToMac(PcToMacJob& job) { return ToMacRun(job).Run(); }
+
+}  // namespace tessaport

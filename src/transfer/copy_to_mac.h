@@ -1,0 +1,33 @@
+// Copy to Macintosh: the PC list's selection (files, and folders with everything in them)
+// into a folder of the open Macintosh volume, each file through the translation the
+// preferences choose.
+//
+// What can be checked of a PC file is checked before the volume is touched: a MacBinary
+// file's length against its header, a BinHex file decoded whole with its checksums, a PCX
+// header. A file is then written under a temporary name and takes its own name (replacing
+// a file of that name) only once it is whole, so a copy that fails or is cancelled leaves
+// the folder as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "pcfs/list_model.h"
+#include "transfer/copy_outcome.h"
+#include "transfer/mac_copy_target.h"
+#include "transfer/preferences.h"
+#include "transfer/shell.h"
+
+namespace tessaport {
+
+struct PcToMacJob {
+  Shell& shell;
+  // Under Auto-Detect the type detected for each file is stored in translationType.
+  Preferences& preferences;
+  MacCopyTarget& target;
+  const ListModel& pcList;  // its selected rows are copied
+  uint32_t macFolderId;     // the Macintosh folder to copy into
+};
+
+CopyOutcome CopyPcItemsToMac(PcToMacJob& job);
+
+}  // namespace tessaport

@@ -1,0 +1,219 @@
+#include "transfer/copy_to_pc.h"
+
+#include <vector>
+
+#include "hfs/mac_roman.h"
+#include "pcfs/pc_file_system.h"
+#include "pcfs/pc_name.h"
+#include "transfer/binhex.h"
+#include "transfer/copy_messages.h"
+#include "transfer/copy_progress.h"
+#include "transfer/file_type_tables.h"
+#include "transfer/mac_fork_source.h"
+#include "transfer/mac_selection_walk.h"
+#include "transfer/macbinary.h"
+#include "transfer/macpaint_pcx.h"
+#include "transfer/pc_file_naming.h"
+#include "transfer/text_line_ends.h"
+
+namespace tessaport {
+
+namespace {
+
+TransferStatus TranslateToPc(Translation translation, TranslationType type,
+                             const TransferHeader& header, ByteSource& data, ByteSource& resource,
+                             ByteSink& pcFile) {
+  if (translation == Translation::kMacBinary) {
+    return EncodeMacBinary(header, data, resource, pcFile);
+  }
+  if (translation == Translation::kBinHex) return EncodeBinHex(header, data, resource, pcFile);
+  switch (type) {
+    case TranslationType::kDataFork:
+      return CopyBytes(data, pcFile, header.DataLength());
+    case TranslationType::kResourceFork:
+      return CopyBytes(resource, pcFile, header.ResourceLength());
+    case TranslationType::kAsciiText:
+      return TextToPc(data, pcFile);
+    case TranslationType::kMacPaintPcx:
+      return MacPaintToPcx(data, pcFile);
+    case TranslationType::kDataAndResourceForks:
+      break;
+  }
+  const TransferStatus status = CopyBytes(data, pcFile, header.DataLength());
+  return status != TransferStatus::kOk ? status
+                                       : CopyBytes(resource, pcFile, header.ResourceLength());
+}
+
+SaveFileRequest SaveRequest(const std::string& folder, const std::string& name) {
+  return {"Select a Filename",
+          folder,
+          name,
+          {{"All Files (*.*)", "*.*"},
+           {"MacBinary II (*.BIN)", "*.bin"},
+           {"BinHex (*.HQX)", "*.hqx"},
+           {"ASCII Text (*.TXT)", "*.txt"},
+           {"TIFF (*.TIF)", "*.tif"}},
+          true};
+}
+
+// The hidden name a file is written under before it takes its own.
+std::string TemporaryPathFor(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string path = JoinPcPath(folder, "." + name + ".tessaport-part");
+  for (uint32_t n = 0; PcPathTaken(path); ++n) {
+    path = JoinPcPath(folder, "." + name + ".tessaport-part" + std::to_string(n));
+  }
+  return path;
+}
+
+class ToPcRun {
+ public:
+  explicit ToPcRun(MacToPcJob& job) : job_(job), progress_(job.shell) {}
+
+  CopyOutcome Run() {
+    Shell& shell = job_.shell;
+    shell.SetWaitCursor(true);
+    shell.OpenProgress(copy_text::kCopyingMacFiles);
+    MacSelectionWalk walk(job_.folders, job_.macList, job_.macFolderId, WalkOrder::kCopy);
+    folders_.push_back(job_.pcFolder);
+    while (!progress_.Cancelled()) {
+      const std::optional<WalkItem> item = walk.Next();
+      if (!item) break;
+      Handle(*item, walk.CurrentFolderId());
+    }
+    outcome_.cancelled = progress_.Cancelled();
+    shell.CloseProgress();
+    shell.SetWaitCursor(false);
+    return outcome_;
+  }
+
+ private:
+  void Handle(const WalkItem& item, uint32_t folderId) {
+    switch (item.kind) {
+      case WalkItemKind::kFolder: {
+        job_.shell.SetProgressItem(
+            copy_text::Format(copy_text::kCreatingPcFolder, {MacRomanToUtf8(item.name)}));
+        const std::string path = JoinPcPath(folders_.back(), PcNameFromMacName(item.name));
+        // A folder that cannot be made is not reported here: each file meant for it fails
+        // to be created and says so.
+        static_cast<void>(CreatePcFolder(path));
+        folders_.push_back(path);
+        break;
+      }
+      case WalkItemKind::kEndOfFolder:
+        if (folders_.size() > 1) folders_.pop_back();
+        break;
+      case WalkItemKind::kFile:
+        CopyFile(item.name, folderId);
+        break;
+      case WalkItemKind::kUnreadableFolder:
+        Fail(copy_text::Format(copy_text::kMacFolderUnreadable,
+                               {MacRomanToUtf8(item.name), item.error}));
+        break;
+      case WalkItemKind::kFolderLink:
+        break;  // the Macintosh side has none
+    }
+  }
+
+  void Fail(std::string text) {
+    ++outcome_.failures;
+    job_.shell.ShowMessage(copy_text::StatusMessage(std::move(text)));
+  }
+
+  // The PC path to write, or nothing when the user cancelled the save dialog.
+  std::optional<std::string> TargetPath(const std::string& name) {
+    const Preferences& preferences = job_.preferences;
+    const std::string& folder = folders_.back();
+    if (!preferences.autoFileNaming) {
+      job_.shell.SetWaitCursor(false);
+      std::optional<std::string> chosen = job_.shell.AskSaveFile(SaveRequest(folder, name));
+      job_.shell.SetWaitCursor(true);
+      return chosen;
+    }
+    const std::string path = JoinPcPath(folder, name);
+    return preferences.overwriteDupFiles ? path : FreePcPath(path, job_.duplicateCounter);
+  }
+
+  void CopyFile(const std::string& macName, uint32_t folderId) {
+    MountedVolume& volume = job_.volume;
+    Preferences& preferences = job_.preferences;
+    CatalogEntry entry;
+    if (volume.GetCatalogEntry(folderId, macName, entry) != FileResult::kOk || !entry.IsFile()) {
+      Fail(std::string(copy_text::kMacFileNotOpened));
+      return;
+    }
+    const MacFileFacts facts = FactsOfEntry(entry);
+    const MacTypeRow& row = kMacTypeTable[FindMacType(facts.type)];
+    if (preferences.translation == Translation::kAutoDetect) {
+      preferences.translationType = static_cast<uint32_t>(row.translation);
+    }
+    const auto type = static_cast<TranslationType>(preferences.translationType);
+    const std::optional<std::string> target =
+        TargetPath(PcNameOfMacFile(macName, PcExtensionFor(preferences.translation, row)));
+    if (!target) return;
+
+    volume.SetCurrentFolderId(folderId);
+    MacFile file;
+    if (volume.OpenMacFile(":" + macName, kOpenRead, file) != FileResult::kOk) {
+      Fail(std::string(copy_text::kMacFileNotOpened));
+      return;
+    }
+    const std::string temporary = TemporaryPathFor(*target);
+    PcFileSink pcFile(temporary);
+    if (!pcFile.IsOpen()) {
+      static_cast<void>(volume.CloseMacFile(file));
+      Fail(std::string(copy_text::kPcFileNotOpened));
+      return;
+    }
+    job_.shell.SetProgressItem(ItemLine(MacRomanToUtf8(macName), row, type));
+    const TransferHeader header = FillTransferHeader(facts);
+    progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
+    MacForkSource data(volume, file, MacFork::kData);
+    MacForkSource resource(volume, file, MacFork::kResource);
+    ProgressSink sink(pcFile, progress_);
+    TransferStatus status =
+        TranslateToPc(preferences.translation, type, header, data, resource, sink);
+    if (!pcFile.Close() && status == TransferStatus::kOk) status = TransferStatus::kTargetWriteError;
+    static_cast<void>(volume.CloseMacFile(file));
+    if (status == TransferStatus::kOk &&
+        MovePcFile(temporary, *target, PcReplace::kYes) == PcStatus::kOk) {
+      ++outcome_.filesCopied;
+      return;
+    }
+    static_cast<void>(DeletePcFile(temporary));
+    if (progress_.Cancelled()) return;
+    if (status == TransferStatus::kOk) {
+      Fail(std::string(copy_text::kPcFileNotOpened));  // the target could not take its name
+    } else {
+      Fail(std::string(status == TransferStatus::kTargetWriteError ? copy_text::kPcWriteError
+                                                                   : copy_text::kMacReadError));
+    }
+  }
+
+  std::string ItemLine(const std::string& name, const MacTypeRow& row, TranslationType type) const {
+    switch (job_.preferences.translation) {
+      case Translation::kMacBinary:
+        return copy_text::Format(copy_text::kToPcMacBinary, {name});
+      case Translation::kBinHex:
+        return copy_text::Format(copy_text::kToPcBinHex, {name});
+      case Translation::kAutoDetect:
+        return copy_text::Format(copy_text::kToPcAuto, {row.description, name});
+      case Translation::kManual:
+        break;
+    }
+    return copy_text::Format(copy_text::kToPcManual, {name, TranslationName(type)});
+  }
+
+  MacToPcJob& job_;
+  CopyProgress progress_;
+  CopyOutcome outcome_;
+  std::vector<std::string> folders_;  // the PC folder of each level entered, outermost first
+};
+
+}  // namespace
+
+CopyOutcome CopyMacItemsToPc(MacToPcJob& job) { return ToPcRun(job).Run(); }
+
+}  // namespace tessaport

@@ -1,0 +1,36 @@
+// Copy to PC: the Macintosh list's selection (files, and folders with everything in them)
+// into a PC folder, each file through the translation the preferences choose.
+//
+// A file is written under a hidden temporary name beside its target and takes the target's
+// name only once it is whole: a copy that fails or is cancelled removes what it wrote and
+// leaves a file that was there before as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hfs/mounted_volume.h"
+#include "pcfs/list_model.h"
+#include "transfer/copy_outcome.h"
+#include "transfer/mac_folder_source.h"
+#include "transfer/preferences.h"
+#include "transfer/shell.h"
+
+namespace tessaport {
+
+struct MacToPcJob {
+  Shell& shell;
+  // Under Auto-Detect the type detected for each file is stored in translationType.
+  Preferences& preferences;
+  MountedVolume& volume;
+  MacFolderSource& folders;  // what the walk lists: the same volume
+  const ListModel& macList;  // its selected content rows are copied
+  uint32_t macFolderId;      // the folder the list shows
+  std::string pcFolder;      // the PC folder to copy into
+  // Numbers duplicate names; lives as long as the program.
+  uint32_t& duplicateCounter;
+};
+
+CopyOutcome CopyMacItemsToPc(MacToPcJob& job);
+
+}  // namespace tessaport

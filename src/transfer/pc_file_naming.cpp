@@ -1,0 +1,63 @@
+#include "transfer/pc_file_naming.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "pcfs/pc_name.h"
+
+namespace tessaport {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<ptrdiff_t>(suffix.size()),
+                    [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+}
+
+}  // namespace
+
+std::string_view PcExtensionFor(Translation translation, const MacTypeRow& row) {
+  switch (translation) {
+    case Translation::kMacBinary:
+      return "BIN";
+    case Translation::kBinHex:
+      return "HQX";
+    case Translation::kAutoDetect:
+      return row.extension;
+    case Translation::kManual:
+      break;
+  }
+  return {};
+}
+
+std::string PcNameOfMacFile(std::string_view macName, std::string_view extension) {
+  const size_t first = macName.find_first_not_of(' ');
+  const std::string_view trimmed =
+      first == std::string_view::npos
+          ? std::string_view{}
+          : macName.substr(first, macName.find_last_not_of(' ') - first + 1);
+  std::string name = PcNameFromMacName(trimmed);
+  if (extension.empty()) return name;
+  const std::string dotted = "." + std::string(extension);
+  if (!EndsWithIgnoringCase(name, dotted)) name += dotted;
+  return name;
+}
+
+bool PcPathTaken(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string FreePcPath(const std::string& path, uint32_t& counter) {
+  if (!PcPathTaken(path)) return path;
+  while (true) {
+    std::string numbered = NumberedPcPath(path, counter++);
+    if (!PcPathTaken(numbered)) return numbered;
+  }
+}
+
+}  // namespace tessaport

@@ -1,0 +1,32 @@
+// How the copy engine names the PC file of a Macintosh file: the Macintosh name without
+// its outer blanks, in its PC form, with the translation's extension; and, when that path
+// is taken and duplicates are not to be replaced, a numbered form of it that is free.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "transfer/file_type_tables.h"
+#include "transfer/preferences.h"
+
+namespace tessaport {
+
+// The extension a translation gives, without the dot: "BIN" for MacBinary II, "HQX" for
+// BinHex, the type row's extension under Auto-Detect (possibly empty), none under Manual.
+std::string_view PcExtensionFor(Translation translation, const MacTypeRow& row);
+
+// The PC name of a Macintosh file: leading and trailing blanks removed, "/" as ":" (see
+// PcNameFromMacName), then "." + `extension` unless the name already ends with it (without
+// regard to case). An empty extension adds nothing.
+std::string PcNameOfMacFile(std::string_view macName, std::string_view extension);
+
+// `path` when nothing is there; otherwise the first NumberedPcPath(path, n) that is free,
+// n counting on from `counter`. The counter ends just past the number used, as a program
+// that numbers many files keeps it.
+std::string FreePcPath(const std::string& path, uint32_t& counter);
+
+// True when the path names anything (a file, a folder, a link even to nowhere).
+bool PcPathTaken(const std::string& path);
+
+}  // namespace tessaport

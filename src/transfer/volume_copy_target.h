@@ -1,0 +1,46 @@
+// Copy to Macintosh's way to a mounted volume: the engine's file and folder operations,
+// items named by their folder's ID and their name.
+#pragma once
+
+#include "hfs/mounted_volume.h"
+#include "transfer/mac_copy_target.h"
+
+namespace tessaport {
+
+class VolumeCopyTarget : public MacCopyTarget {
+ public:
+  explicit VolumeCopyTarget(MountedVolume& volume) : volume_(volume) {}
+  ~VolumeCopyTarget() override;
+  VolumeCopyTarget(const VolumeCopyTarget&) = delete;
+  VolumeCopyTarget& operator=(const VolumeCopyTarget&) = delete;
+
+  MacItemLookup Lookup(uint32_t parentId, std::string_view name) override;
+  FileResult CreateFolder(uint32_t parentId, std::string_view name, uint32_t& folderId) override;
+  FileResult CreateFile(uint32_t parentId, std::string_view name, const MacFileFacts& facts) override;
+  ByteSink& DataFork() override { return data_; }
+  ByteSink& ResourceFork() override { return resource_; }
+  FileResult CloseFile() override;
+  FileResult DeleteFile(uint32_t parentId, std::string_view name) override;
+  FileResult RenameItem(uint32_t parentId, std::string_view from, std::string_view to) override;
+
+ private:
+  class ForkSink : public ByteSink {
+   public:
+    ForkSink(VolumeCopyTarget& target, bool resource) : target_(target), resource_(resource) {}
+    [[nodiscard]] bool Write(const uint8_t* data, size_t count) override;
+
+   private:
+    VolumeCopyTarget& target_;
+    bool resource_;
+  };
+
+  // The partial path of `name` in folder `parentId`, made current.
+  std::string InFolder(uint32_t parentId, std::string_view name);
+
+  MountedVolume& volume_;
+  MacFile file_;
+  ForkSink data_{*this, false};
+  ForkSink resource_{*this, true};
+};
+
+}  // namespace tessaport

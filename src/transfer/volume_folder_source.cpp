@@ -1,0 +1,22 @@
+#include "transfer/volume_folder_source.h"
+
+namespace tessaport {
+
+MacListStatus ListMacFolder(MountedVolume& volume, uint32_t folderId,
+                            std::vector<MacFolderEntry>& entries) {
+  entries.clear();
+  std::vector<CatalogEntry> children;
+  const FileResult read = volume.ReadFolder(folderId, children);
+  if (read != FileResult::kOk && read != FileResult::kDamaged) return MacListStatus::kNotFound;
+  for (const CatalogEntry& child : children) {
+    MacFolderEntry entry;
+    entry.kind = child.IsFolder() ? MacEntryKind::kFolder : MacEntryKind::kFile;
+    entry.id = child.id;
+    entry.finderFlags = child.IsFile() ? child.finderFlags : 0;
+    entry.name = child.name;
+    entries.push_back(std::move(entry));
+  }
+  return read == FileResult::kOk ? MacListStatus::kOk : MacListStatus::kDamaged;
+}
+
+}  // namespace tessaport
