@@ -42,7 +42,7 @@ const char* IconName(CommandId id) {
     case CommandId::kNewFolder: return "new-folder";
     case CommandId::kPreferences: return "preferences";
     case CommandId::kExit: return "exit";
-    case CommandId::kInspector: return "inspector";
+    case CommandId::kInspector: return "resource-viewer";
     default: return "file";
   }
 }
