@@ -1,5 +1,7 @@
 #include "hfs/allocation_bitmap.h"
 
+#include <algorithm>
+
 #include "hfs/volume_mdb.h"
 
 namespace tessaport {
@@ -7,6 +9,9 @@ namespace tessaport {
 Status AllocationBitmap::Load(NodeCache& cache, uint32_t firstBlock, uint16_t allocBlocks) {
   blocks_.clear();
   allocBlocks_ = allocBlocks;
+  held_.assign((uint32_t{allocBlocks} + 7) / 8, 0);
+  anyHeld_ = false;
+  rover_ = 0;
   const uint32_t count = (uint32_t{allocBlocks} + kBitsPerBlock - 1) / kBitsPerBlock;
   for (uint32_t i = 0; i < count; ++i) {
     NodeCache::Ref ref;
@@ -38,29 +43,45 @@ void AllocationBitmap::SetBit(uint32_t block, bool used) {
   byte = static_cast<uint8_t>(used ? byte | mask : byte & ~mask);
 }
 
-// One pass from block 0: whole bytes of used blocks are skipped and whole bytes of free
-// blocks counted eight at a time.
-uint16_t AllocationBitmap::FindFreeRun(uint16_t wanted, uint16_t& start) const {
-  uint32_t best = 0;
-  uint32_t bestStart = 0;
-  const uint32_t end = allocBlocks_;
-  uint32_t p = 0;
-  auto byteAt = [&](uint32_t block) {
-    return blocks_[block / kBitsPerBlock].Bytes()[block % kBitsPerBlock / 8];
+uint8_t AllocationBitmap::TakenByte(uint32_t index) const {
+  uint8_t byte = blocks_[index / kBlockBytes].Bytes()[index % kBlockBytes] | held_[index];
+  const uint32_t first = index * 8;
+  if (first + 8 > allocBlocks_) byte |= static_cast<uint8_t>(0xFF >> (allocBlocks_ - first));
+  return byte;
+}
+
+// Whole bytes of taken blocks are skipped and whole bytes of free blocks counted eight at
+// a time.
+void AllocationBitmap::Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_t& best,
+                            uint32_t& bestStart) const {
+  auto taken = [&](uint32_t block) {
+    return (TakenByte(block / 8) & (0x80 >> (block % 8))) != 0;
   };
   // Steps over a whole byte of `byte` when p starts one, else over one block.
   auto step = [&](uint32_t at, uint8_t byte) {
-    return at % 8 == 0 && at + 8 <= end && byteAt(at) == byte ? 8u : 1u;
+    return at % 8 == 0 && at + 8 <= to && TakenByte(at / 8) == byte ? 8u : 1u;
   };
-  while (p < end && best < wanted) {
-    while (p < end && IsUsed(p)) p += step(p, 0xFF);
-    if (p >= end) break;
+  uint32_t p = from;
+  while (p < to && best < wanted) {
+    while (p < to && taken(p)) p += step(p, 0xFF);
+    if (p >= to) break;
     const uint32_t runStart = p;
-    while (p < end && !IsUsed(p)) p += step(p, 0x00);
+    while (p < to && !taken(p)) p += step(p, 0x00);
     if (p - runStart > best) {
       best = p - runStart;
       bestStart = runStart;
     }
+  }
+}
+
+uint16_t AllocationBitmap::FindFreeRun(uint16_t wanted, uint16_t& start) const {
+  uint32_t best = 0;
+  uint32_t bestStart = 0;
+  if (rover_ < allocBlocks_) Scan(rover_, allocBlocks_, wanted, best, bestStart);
+  if (best < wanted) {
+    best = 0;
+    bestStart = 0;
+    Scan(0, allocBlocks_, wanted, best, bestStart);
   }
   if (best > wanted) best = wanted;
   start = static_cast<uint16_t>(bestStart);
@@ -74,6 +95,14 @@ Flag AllocationBitmap::Mark(uint16_t start, uint16_t count, bool used) {
     if (IsUsed(block) == used) return Flag::kFalse;
   }
   for (uint32_t block = start; block < end; ++block) SetBit(block, used);
+  if (used) {
+    rover_ = end;
+  } else {
+    for (uint32_t block = start; block < end; ++block) {
+      held_[block / 8] = static_cast<uint8_t>(held_[block / 8] | (0x80 >> (block % 8)));
+    }
+    anyHeld_ = true;
+  }
   MdbEditor mdb = mdb_.Edit();
   const uint32_t free = mdb.FreeBlocks();
   mdb.SetFreeBlocks(static_cast<uint16_t>(used ? free - count : free + count));
@@ -86,6 +115,12 @@ Flag AllocationBitmap::MarkBlocksUsed(uint16_t start, uint16_t count) {
 
 Flag AllocationBitmap::MarkBlocksFree(uint16_t start, uint16_t count) {
   return Mark(start, count, false);
+}
+
+void AllocationBitmap::ReleaseHeld() {
+  if (!anyHeld_) return;
+  std::fill(held_.begin(), held_.end(), 0);
+  anyHeld_ = false;
 }
 
 }  // namespace tessaport

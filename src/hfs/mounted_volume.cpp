@@ -189,7 +189,9 @@ TreeResult MountedVolume::CommitChanges() {
   SyncAlternateMdb();
   const std::optional<uint32_t> lead =
       markedClean ? std::optional<uint32_t>(mdb::kBlock) : std::nullopt;
-  return cache_->Commit(lead) == kStatusOk ? TreeResult::kDone : TreeResult::kWriteFailed;
+  if (cache_->Commit(lead) != kStatusOk) return TreeResult::kWriteFailed;
+  bitmap_.ReleaseHeld();
+  return TreeResult::kDone;
 }
 
 Flag MountedVolume::FlushVolume() {

@@ -34,8 +34,6 @@ void NodeCache::Ref::Release() {
 
 uint32_t NodeCache::Ref::Block() const { return entry_->block; }
 
-const uint8_t* NodeCache::Ref::Bytes() const { return entry_->bytes.data(); }
-
 uint8_t* NodeCache::Ref::Edit() {
   cache_->Journal(*entry_);
   return entry_->bytes.data();
@@ -123,10 +121,18 @@ void NodeCache::RollbackTo(const Savepoint& savepoint) {
   ++generation_;
 }
 
+// A record of a block that the level around already journaled is dropped: that level's
+// own record holds the older bytes. The others become records of the level around.
 void NodeCache::Release(const Savepoint& savepoint) {
+  size_t kept = savepoint.journalSize;
   for (size_t i = savepoint.journalSize; i < journal_.size(); ++i) {
-    journal_[i].entry->journalSerial = savepoint.outerSerial;
+    JournalRecord& record = journal_[i];
+    record.entry->journalSerial = savepoint.outerSerial;
+    if (record.previousSerial == savepoint.outerSerial) continue;
+    if (kept != i) journal_[kept] = std::move(record);
+    ++kept;
   }
+  journal_.resize(kept);
   serial_ = savepoint.outerSerial;
 }
 

@@ -55,7 +55,7 @@ class NodeCache {
 
     explicit operator bool() const { return entry_ != nullptr; }
     uint32_t Block() const;
-    const uint8_t* Bytes() const;
+    const uint8_t* Bytes() const;  // inline below: searches call it for every byte they read
     // The bytes to change: journaled and marked dirty first.
     uint8_t* Edit();
     bool Dirty() const;
@@ -145,5 +145,7 @@ class NodeCache {
   uint64_t generation_ = 0;
   uint64_t deviceWrites_ = 0;
 };
+
+inline const uint8_t* NodeCache::Ref::Bytes() const { return entry_->bytes.data(); }
 
 }  // namespace tessaport

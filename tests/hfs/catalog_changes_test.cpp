@@ -184,6 +184,35 @@ TEST_F(CatalogChanges, FileThreadsFollowTheirFile) {
   ExpectClean();
 }
 
+// Blocks a transaction frees stay out of its reach until the freeing is committed: a file
+// written after a delete in the same transaction does not land on the deleted file's
+// blocks, so taking the transaction back leaves the deleted file whole.
+TEST_F(CatalogChanges, FreedBlocksWaitForTheCommit) {
+  const std::vector<uint8_t> data = PatternBytes(3000, 1);
+  // The only free blocks are a gap after the file's.
+  ASSERT_EQ(WriteMacFile(volume(), "D:gap", PatternBytes(2048, 5)), FileResult::kOk);
+  ASSERT_EQ(WriteMacFile(volume(), "D:filler", PatternBytes(volume().FreeBytes(), 6)),
+            FileResult::kOk);
+  ASSERT_EQ(volume().DeleteMacFile("D:gap"), FileResult::kOk);
+  ASSERT_EQ(volume().FreeBytes(), 2048u);
+  {
+    MountedVolume::Transaction transaction(volume());
+    ASSERT_EQ(volume().DeleteMacFile("A:file"), FileResult::kOk);
+    ASSERT_EQ(WriteMacFile(volume(), "D:new", PatternBytes(2048, 9)), FileResult::kOk);
+  }
+  EXPECT_EQ(ReadWholeFork(volume(), "A:file", false), data);
+  EXPECT_EQ(ReadWholeFork(volume(), "A:file", true), PatternBytes(700, 2));
+  ExpectClean();
+
+  // Once committed, the blocks are free for the next file.
+  const uint64_t freeBefore = volume().FreeBytes();
+  ASSERT_EQ(volume().DeleteMacFile("A:file"), FileResult::kOk);
+  ASSERT_EQ(WriteMacFile(volume(), "D:new", PatternBytes(3000, 3), PatternBytes(700, 4)),
+            FileResult::kOk);
+  EXPECT_EQ(volume().FreeBytes(), freeBefore);
+  ExpectClean();
+}
+
 // Deleting a file returns every block of both forks, those of its overflow records too,
 // and removes the records.
 TEST(CatalogChangesFragmented, DeleteReturnsEveryBlock) {
