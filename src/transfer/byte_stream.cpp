@@ -28,7 +28,10 @@ bool MemorySink::Write(const uint8_t* data, size_t count) {
   return true;
 }
 
-PcFileSource::PcFileSource(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+PcFileSource::PcFileSource(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  struct stat info {};
+  if (fd_ >= 0 && fstat(fd_, &info) == 0) size_ = static_cast<uint64_t>(info.st_size);
+}
 
 PcFileSource::~PcFileSource() {
   if (fd_ >= 0) close(fd_);
@@ -47,12 +50,6 @@ int64_t PcFileSource::Read(uint8_t* buffer, size_t count) {
   return static_cast<int64_t>(done);
 }
 
-uint64_t PcFileSource::Size() const {
-  struct stat info {};
-  if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
-  return static_cast<uint64_t>(info.st_size);
-}
-
 bool PcFileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
   if (fd_ < 0) return false;
   size_t done = 0;
@@ -67,30 +64,52 @@ bool PcFileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
 
 bool PcFileSource::Rewind() { return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0; }
 
-PcFileSink::PcFileSink(const std::string& path)
-    : fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
+PcFileSink::PcFileSink(const std::string& path, PcCreate create) {
+  const int how = create == PcCreate::kNew ? O_EXCL : O_TRUNC;
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | how, 0666);
+  existed_ = fd_ < 0 && errno == EEXIST;
+}
 
 PcFileSink::~PcFileSink() {
   if (fd_ >= 0) close(fd_);
 }
 
 bool PcFileSink::Write(const uint8_t* data, size_t count) {
-  if (fd_ < 0) return false;
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t put = write(fd_, data + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
+  if (fd_ < 0 || failed_) return false;
+  if (gathered_ + count > kGatherSize) {
+    if (!Drain()) return false;
+    // A piece as large as the buffer goes straight to the file.
+    if (count >= kGatherSize) return WriteOut(data, count);
   }
+  if (buffer_.empty()) buffer_.resize(kGatherSize);
+  std::memcpy(buffer_.data() + gathered_, data, count);
+  gathered_ += count;
   return true;
 }
 
 bool PcFileSink::Close() {
   if (fd_ < 0) return false;
+  const bool drained = Drain();
   const int closed = close(fd_);
   fd_ = -1;
-  return closed == 0;
+  return drained && closed == 0;
+}
+
+bool PcFileSink::Drain() {
+  const size_t count = gathered_;
+  gathered_ = 0;
+  return count == 0 ? !failed_ : WriteOut(buffer_.data(), count);
+}
+
+bool PcFileSink::WriteOut(const uint8_t* data, size_t count) {
+  size_t done = 0;
+  while (done < count && !failed_) {
+    const ssize_t put = write(fd_, data + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) failed_ = true;
+    else done += static_cast<size_t>(put);
+  }
+  return !failed_;
 }
 
 bool PieceReader::Refill() {

@@ -92,30 +92,48 @@ class PcFileSource : public ByteSource, public RandomAccessSource {
 
   bool IsOpen() const { return fd_ >= 0; }
   int64_t Read(uint8_t* buffer, size_t count) override;
-  uint64_t Size() const override;
+  uint64_t Size() const override { return size_; }  // as it was when opened
   bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) override;
   // Back to the start, for a second pass after a checking one.
   [[nodiscard]] bool Rewind();
 
  private:
   int fd_ = -1;
+  uint64_t size_ = 0;
 };
 
-// A PC file created for writing (an existing file of that path is replaced).
+enum class PcCreate : uint8_t {
+  kReplace,  // an existing file of that path is emptied and written over
+  kNew,      // the open fails when the path is taken (Existed() then says so)
+};
+
+// A PC file created for writing. Writes gather in a buffer so that a small file reaches the
+// disk in one write; Close writes what is gathered and closes the file.
 class PcFileSink : public ByteSink {
  public:
-  explicit PcFileSink(const std::string& path);
+  explicit PcFileSink(const std::string& path, PcCreate create = PcCreate::kReplace);
   ~PcFileSink() override;
   PcFileSink(const PcFileSink&) = delete;
   PcFileSink& operator=(const PcFileSink&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // True when a PcCreate::kNew open failed because the path was taken.
+  bool Existed() const { return existed_; }
   [[nodiscard]] bool Write(const uint8_t* data, size_t count) override;
-  // Closes the file; false when the last writes could not be completed.
+  // Writes what is gathered and closes the file; false when any write could not be completed.
   [[nodiscard]] bool Close();
 
  private:
+  static constexpr size_t kGatherSize = 4 * kPieceSize;
+
+  [[nodiscard]] bool WriteOut(const uint8_t* data, size_t count);
+  [[nodiscard]] bool Drain();
+
   int fd_ = -1;
+  bool existed_ = false;
+  bool failed_ = false;
+  size_t gathered_ = 0;
+  std::vector<uint8_t> buffer_;
 };
 
 // Reads a source a byte at a time through a piece of kPieceSize.

@@ -1,5 +1,7 @@
 #include "transfer/copy_to_pc.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "hfs/mac_roman.h"
@@ -160,9 +162,16 @@ class ToPcRun {
       Fail(std::string(copy_text::kMacFileNotOpened));
       return;
     }
-    const std::string temporary = TemporaryPathFor(*target);
-    PcFileSink pcFile(temporary);
-    if (!pcFile.IsOpen()) {
+    // A new name is written in place; a file that is there already is replaced only once
+    // its successor is complete.
+    std::optional<PcFileSink> pcFile(std::in_place, *target, PcCreate::kNew);
+    std::string temporary;
+    if (pcFile->Existed()) {
+      temporary = TemporaryPathFor(*target);
+      pcFile.emplace(temporary);
+    }
+    const std::string& written = temporary.empty() ? *target : temporary;
+    if (!pcFile->IsOpen()) {
       static_cast<void>(volume.CloseMacFile(file));
       Fail(std::string(copy_text::kPcFileNotOpened));
       return;
@@ -172,17 +181,19 @@ class ToPcRun {
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
     MacForkSource data(volume, file, MacFork::kData);
     MacForkSource resource(volume, file, MacFork::kResource);
-    ProgressSink sink(pcFile, progress_);
+    ProgressSink sink(*pcFile, progress_);
     TransferStatus status =
         TranslateToPc(preferences.translation, type, header, data, resource, sink);
-    if (!pcFile.Close() && status == TransferStatus::kOk) status = TransferStatus::kTargetWriteError;
+    if (!pcFile->Close() && status == TransferStatus::kOk) {
+      status = TransferStatus::kTargetWriteError;
+    }
     static_cast<void>(volume.CloseMacFile(file));
     if (status == TransferStatus::kOk &&
-        MovePcFile(temporary, *target, PcReplace::kYes) == PcStatus::kOk) {
+        (temporary.empty() || MovePcFile(temporary, *target, PcReplace::kYes) == PcStatus::kOk)) {
       ++outcome_.filesCopied;
       return;
     }
-    static_cast<void>(DeletePcFile(temporary));
+    static_cast<void>(DeletePcFile(written));
     if (progress_.Cancelled()) return;
     if (status == TransferStatus::kOk) {
       Fail(std::string(copy_text::kPcFileNotOpened));  // the target could not take its name
