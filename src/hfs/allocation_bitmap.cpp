@@ -51,7 +51,7 @@ uint8_t AllocationBitmap::TakenByte(uint32_t index) const {
 }
 
 // Whole bytes of taken blocks are skipped and whole bytes of free blocks counted eight at
-// a time.
+// a time; a run is followed no further than `wanted`.
 void AllocationBitmap::Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_t& best,
                             uint32_t& bestStart) const {
   auto taken = [&](uint32_t block) {
@@ -66,7 +66,7 @@ void AllocationBitmap::Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_
     while (p < to && taken(p)) p += step(p, 0xFF);
     if (p >= to) break;
     const uint32_t runStart = p;
-    while (p < to && !taken(p)) p += step(p, 0x00);
+    while (p < to && !taken(p) && p - runStart < wanted) p += step(p, 0x00);
     if (p - runStart > best) {
       best = p - runStart;
       bestStart = runStart;

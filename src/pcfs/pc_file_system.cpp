@@ -32,19 +32,25 @@ PcItemInfo InfoOfStat(const struct stat& st) {
   return info;
 }
 
+// What the folder entry itself says of the item.
+PcItemInfo InfoOfEntry(const dirent& entry) {
+  PcItemInfo info;
+  info.kind = entry.d_type == DT_DIR ? PcItemKind::kFolder
+              : entry.d_type == DT_REG ? PcItemKind::kFile : PcItemKind::kOther;
+  info.link = entry.d_type == DT_LNK;
+  info.inode = entry.d_ino;
+  return info;
+}
+
 // The item `name` in the open folder `folderFd`; a link is followed and marked. When the
 // system cannot say (a folder that may be read but not searched), the folder entry's own
 // type stands in.
-PcItemInfo EntryInfo(int folderFd, const dirent& entry) {
-  struct stat st {};
-  if (fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    PcItemInfo info;
-    info.kind = entry.d_type == DT_DIR ? PcItemKind::kFolder
-                : entry.d_type == DT_REG ? PcItemKind::kFile : PcItemKind::kOther;
-    info.link = entry.d_type == DT_LNK;
-    info.inode = entry.d_ino;
-    return info;
+PcItemInfo EntryInfo(int folderFd, const dirent& entry, PcDetail detail) {
+  if (detail == PcDetail::kKinds && (entry.d_type == DT_DIR || entry.d_type == DT_REG)) {
+    return InfoOfEntry(entry);
   }
+  struct stat st {};
+  if (fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return InfoOfEntry(entry);
   if (!S_ISLNK(st.st_mode)) return InfoOfStat(st);
   PcItemInfo info;
   struct stat target {};
@@ -70,7 +76,7 @@ class FolderStream {
 
 }  // namespace
 
-PcFolderListing ListPcFolder(const std::string& path, PcLinks links) {
+PcFolderListing ListPcFolder(const std::string& path, PcLinks links, PcDetail detail) {
   PcFolderListing listing;
   const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (links == PcLinks::kNoFollow ? O_NOFOLLOW : 0);
   const int fd = open(path.c_str(), flags);
@@ -104,7 +110,7 @@ PcFolderListing ListPcFolder(const std::string& path, PcLinks links) {
       break;
     }
     if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-    listing.entries.push_back({entry->d_name, EntryInfo(dirfd(dir.get()), *entry)});
+    listing.entries.push_back({entry->d_name, EntryInfo(dirfd(dir.get()), *entry, detail)});
   }
   return listing;
 }

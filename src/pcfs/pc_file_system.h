@@ -47,7 +47,13 @@ struct PcFolderListing {
   std::vector<PcDirEntry> entries;  // as the system gives them, without "." and ".."
 };
 
-PcFolderListing ListPcFolder(const std::string& path, PcLinks links = PcLinks::kFollow);
+enum class PcDetail : uint8_t {
+  kFull,   // every entry's kind, size, date and identity
+  kKinds,  // kind and link only, from the folder entry where it says them: what walks need
+};
+
+PcFolderListing ListPcFolder(const std::string& path, PcLinks links = PcLinks::kFollow,
+                             PcDetail detail = PcDetail::kFull);
 
 // The item at `path`; a link is followed and marked.
 PcStatus GetPcItemInfo(const std::string& path, PcItemInfo& info);

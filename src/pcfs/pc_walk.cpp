@@ -76,7 +76,8 @@ FolderListing PcWalk::Lister::ListFolder(std::span<const WalkItem> path) {
   // entered only when it is no link.
   const bool isRoot = path.back().name.empty();
   const PcFolderListing found =
-      ListPcFolder(JoinPath(base_, path), isRoot ? PcLinks::kFollow : PcLinks::kNoFollow);
+      ListPcFolder(JoinPath(base_, path), isRoot ? PcLinks::kFollow : PcLinks::kNoFollow,
+                   PcDetail::kKinds);
   FolderListing listing;
   listing.identity = {found.folder.device, found.folder.inode};
   if (found.status != PcStatus::kOk) listing.error = PcStatusText(found.status);

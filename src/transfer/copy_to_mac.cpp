@@ -21,6 +21,8 @@ namespace {
 
 constexpr FourCharCode kManualType = {'D', 'A', 'T', 'A'};
 constexpr FourCharCode kManualCreator = {'Q', 'U', 'R', 'R'};
+// Items (files copied, folders made) the target may hold in memory before they are settled.
+constexpr uint32_t kSettleItems = 256;
 
 FourCharCode CodeOf(std::string_view text) {
   FourCharCode code{' ', ' ', ' ', ' '};
@@ -63,12 +65,14 @@ class ToMacRun {
     shell.SetWaitCursor(true);
     shell.OpenProgress(copy_text::kCopyingPcFiles);
     PcWalk walk(job_.pcList, WalkOrder::kCopy);
-    folders_.push_back(job_.macFolderId);
+    folders_.push_back({job_.macFolderId, false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
       if (!item) break;
       Handle(*item, walk);
+      if (pendingItems_ >= kSettleItems) Settle();
     }
+    Settle();
     outcome_.cancelled = progress_.Cancelled();
     shell.CloseProgress();
     shell.SetWaitCursor(false);
@@ -76,10 +80,17 @@ class ToMacRun {
   }
 
  private:
+  // A Macintosh folder of the walk: its ID (0 when it could not be made), and whether it
+  // was made since the last Settle.
+  struct MacFolder {
+    uint32_t id;
+    bool unsettled;
+  };
+
   void Handle(const WalkItem& item, const PcWalk& walk) {
     switch (item.kind) {
       case WalkItemKind::kFolder:
-        folders_.push_back(folders_.back() == 0 ? 0 : MakeFolder(item.name));
+        folders_.push_back(folders_.back().id == 0 ? MacFolder{0, false} : MakeFolder(item.name));
         break;
       case WalkItemKind::kEndOfFolder:
         if (folders_.size() > 1) folders_.pop_back();
@@ -87,7 +98,7 @@ class ToMacRun {
       case WalkItemKind::kFile:
         // The files of a folder that could not be made have nowhere to go; the folder's
         // failure was shown.
-        if (folders_.back() != 0) CopyFile(walk.ItemPath(item), item.name, folders_.back());
+        if (folders_.back().id != 0) CopyFile(walk.ItemPath(item), item.name, folders_.back().id);
         break;
       case WalkItemKind::kUnreadableFolder:
         Fail(copy_text::Format(copy_text::kPcFolderUnreadable, {item.name, item.error}));
@@ -104,26 +115,47 @@ class ToMacRun {
   }
   void Fail(std::string_view text) { Fail(std::string(text)); }
 
-  // The ID of the folder made (or found: copying into a folder that exists adds to it), or
-  // 0 after a failure shown.
-  uint32_t MakeFolder(const std::string& pcName) {
+  // The folder made (or found: copying into a folder that exists adds to it); ID 0 after a
+  // failure shown.
+  MacFolder MakeFolder(const std::string& pcName) {
     const std::optional<std::string> name = MacNameOf(pcName);
     if (!name) {
       Fail(copy_text::Format(copy_text::kNoMacName, {pcName}));
-      return 0;
+      return {0, false};
     }
     job_.shell.SetProgressItem(copy_text::Format(copy_text::kCreatingMacFolder, {pcName}));
     MacCopyTarget& target = job_.target;
-    const uint32_t parentId = folders_.back();
+    const uint32_t parentId = folders_.back().id;
     const MacItemLookup found = target.Lookup(parentId, *name);
-    if (found.result == FileResult::kOk && found.kind == MacItemKind::kFolder) return found.id;
+    if (found.result == FileResult::kOk && found.kind == MacItemKind::kFolder) {
+      return {found.id, false};
+    }
     uint32_t folderId = 0;
     if (found.result != FileResult::kOk || found.kind != MacItemKind::kNone ||
         target.CreateFolder(parentId, *name, folderId) != FileResult::kOk) {
       Fail(copy_text::kMacFolderNotCreated);
-      return 0;
+      return {0, false};
     }
-    return folderId;
+    ++pendingItems_;
+    return {folderId, true};
+  }
+
+  // Has the target write what it holds. When that fails, the files copied since the last
+  // Settle are gone again: they count as failed, under one message, and the files still to
+  // come for the folders that went with them are skipped.
+  void Settle() {
+    const bool failed = job_.target.Settle() != FileResult::kOk;
+    if (failed) {
+      outcome_.filesCopied -= unsettledFiles_;
+      Fail(copy_text::kMacWriteError);
+      if (unsettledFiles_ > 1) outcome_.failures += unsettledFiles_ - 1;
+    }
+    for (MacFolder& folder : folders_) {
+      if (failed && folder.unsettled) folder.id = 0;
+      folder.unsettled = false;
+    }
+    pendingItems_ = 0;
+    unsettledFiles_ = 0;
   }
 
   // Reads and checks what precedes the forks; false after a failure shown.
@@ -278,11 +310,15 @@ class ToMacRun {
     PreparedFile file;
     if (!Prepare(source, pcName, type, row, file)) return;
 
+    // A new name is written in place; a file that has the name is replaced only by a whole
+    // new one, written under a temporary name.
     MacCopyTarget& target = job_.target;
     const MacItemLookup existing = target.Lookup(folderId, file.macName);
-    const std::string temporary = FreeTemporaryName(folderId);
+    const bool replacing = existing.kind == MacItemKind::kFile;
+    const std::string writtenName = replacing ? FreeTemporaryName(folderId) : file.macName;
     if (existing.result != FileResult::kOk || existing.kind == MacItemKind::kFolder ||
-        temporary.empty() || target.CreateFile(folderId, temporary, file.facts) != FileResult::kOk) {
+        writtenName.empty() ||
+        target.CreateFile(folderId, writtenName, file.facts) != FileResult::kOk) {
       Fail(copy_text::kMacFileNotCreated);
       return;
     }
@@ -293,22 +329,24 @@ class ToMacRun {
     const TransferStatus status = Translate(source, type, file, data, resource);
     const FileResult closed = target.CloseFile();
     if (status == TransferStatus::kOk && closed == FileResult::kOk &&
-        TakeName(folderId, temporary, file.macName, existing.kind == MacItemKind::kFile)) {
+        (!replacing || Replace(folderId, writtenName, file.macName))) {
       ++outcome_.filesCopied;
+      ++unsettledFiles_;
+      ++pendingItems_;
+      // The replaced file's blocks come free for the next files once this is written.
+      if (replacing) Settle();
       return;
     }
-    static_cast<void>(target.DeleteFile(folderId, temporary));
+    static_cast<void>(target.DeleteFile(folderId, writtenName));
     if (progress_.Cancelled()) return;
     Fail(status == TransferStatus::kSourceReadError ? copy_text::kPcReadError
                                                     : copy_text::kMacWriteError);
   }
 
-  // Gives the finished file its name. A file that had the name is first moved aside, and
-  // deleted only once the new one has taken it.
-  bool TakeName(uint32_t folderId, const std::string& temporary, const std::string& name,
-                bool replacing) {
+  // Gives the finished file the name of the file it replaces. That one is first moved aside,
+  // and deleted only once the new one has taken the name.
+  bool Replace(uint32_t folderId, const std::string& temporary, const std::string& name) {
     MacCopyTarget& target = job_.target;
-    if (!replacing) return target.RenameItem(folderId, temporary, name) == FileResult::kOk;
     const std::string aside = FreeTemporaryName(folderId);
     if (aside.empty() || target.RenameItem(folderId, name, aside) != FileResult::kOk) return false;
     if (target.RenameItem(folderId, temporary, name) != FileResult::kOk) {
@@ -322,7 +360,9 @@ class ToMacRun {
   PcToMacJob& job_;
   CopyProgress progress_;
   CopyOutcome outcome_;
-  std::vector<uint32_t> folders_;  // the Macintosh folder of each level entered; 0: not made
+  std::vector<MacFolder> folders_;  // the Macintosh folder of each level entered
+  uint32_t pendingItems_ = 0;       // changes since the last Settle
+  uint32_t unsettledFiles_ = 0;     // files copied since the last Settle
 };
 
 }  // namespace

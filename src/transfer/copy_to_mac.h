@@ -4,9 +4,10 @@
 //
 // What can be checked of a PC file is checked before the volume is touched: a MacBinary
 // file's length against its header, a BinHex file decoded whole with its checksums, a PCX
-// header. A file is then written under a temporary name and takes its own name (replacing
-// a file of that name) only once it is whole, so a copy that fails or is cancelled leaves
-// the folder as it was.
+// header. A file whose name is free is written under it and removed again if the copy
+// fails or is cancelled; a file that replaces another is written under a temporary name
+// and takes the name only once it is whole. Either way a failed copy leaves the folder as
+// it was. The target settles its changes every few hundred items and at the end.
 #pragma once
 
 #include <cstdint>

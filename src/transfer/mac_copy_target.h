@@ -2,7 +2,8 @@
 // write one new file (its forks, type, creator and Finder flags), delete and rename files.
 // The volume engine's adapter provides it; tests provide a volume in memory.
 //
-// Every call leaves the volume consistent and flushed, whether it succeeds or not.
+// Every call leaves the volume consistent, whether it succeeds or not. Changes may wait in
+// memory until Settle writes them, so that many small files reach the disk in few writes.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,10 @@ class MacCopyTarget {
 
   virtual FileResult DeleteFile(uint32_t parentId, std::string_view name) = 0;
   virtual FileResult RenameItem(uint32_t parentId, std::string_view from, std::string_view to) = 0;
+
+  // Writes every change made since the last Settle: kOk, or the failure after which none
+  // of those changes remain (on the disk as in memory).
+  virtual FileResult Settle() = 0;
 };
 
 }  // namespace tessaport

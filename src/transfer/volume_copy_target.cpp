@@ -6,6 +6,20 @@ namespace tessaport {
 
 VolumeCopyTarget::~VolumeCopyTarget() {
   if (IsOpenMacFile(file_)) static_cast<void>(volume_.CloseMacFile(file_));
+  static_cast<void>(Settle());
+}
+
+void VolumeCopyTarget::BeginChange() {
+  if (!pending_) pending_.emplace(volume_);
+}
+
+FileResult VolumeCopyTarget::Settle() {
+  if (!pending_) return FileResult::kOk;
+  const TreeResult committed = pending_->Commit();
+  pending_.reset();
+  if (committed != TreeResult::kDone) return FileResultOf(committed);
+  static_cast<void>(volume_.FlushVolume());
+  return FileResult::kOk;
 }
 
 std::string VolumeCopyTarget::InFolder(uint32_t parentId, std::string_view name) {
@@ -28,6 +42,7 @@ MacItemLookup VolumeCopyTarget::Lookup(uint32_t parentId, std::string_view name)
 
 FileResult VolumeCopyTarget::CreateFolder(uint32_t parentId, std::string_view name,
                                           uint32_t& folderId) {
+  BeginChange();
   const FileResult created = volume_.CreateMacFolder(InFolder(parentId, name));
   if (created != FileResult::kOk) return created;
   const MacItemLookup found = Lookup(parentId, name);
@@ -38,6 +53,7 @@ FileResult VolumeCopyTarget::CreateFolder(uint32_t parentId, std::string_view na
 
 FileResult VolumeCopyTarget::CreateFile(uint32_t parentId, std::string_view name,
                                         const MacFileFacts& facts) {
+  BeginChange();
   const FileResult opened = volume_.OpenMacFile(InFolder(parentId, name),
                                                 kOpenCreate | kOpenTruncate | kOpenWrite, file_);
   if (opened != FileResult::kOk) return opened;
@@ -66,11 +82,13 @@ bool VolumeCopyTarget::ForkSink::Write(const uint8_t* data, size_t count) {
 FileResult VolumeCopyTarget::CloseFile() { return volume_.CloseMacFile(file_); }
 
 FileResult VolumeCopyTarget::DeleteFile(uint32_t parentId, std::string_view name) {
+  BeginChange();
   return volume_.DeleteMacFile(InFolder(parentId, name));
 }
 
 FileResult VolumeCopyTarget::RenameItem(uint32_t parentId, std::string_view from,
                                         std::string_view to) {
+  BeginChange();
   const std::string oldPath = InFolder(parentId, from);
   return volume_.RenameMacItem(oldPath, ":" + std::string(to));
 }

@@ -1,6 +1,9 @@
 // Copy to Macintosh's way to a mounted volume: the engine's file and folder operations,
-// items named by their folder's ID and their name.
+// items named by their folder's ID and their name. The changes between two Settle calls
+// are one transaction: the catalog and the bitmap reach the disk once for all of them.
 #pragma once
+
+#include <optional>
 
 #include "hfs/mounted_volume.h"
 #include "transfer/mac_copy_target.h"
@@ -22,6 +25,7 @@ class VolumeCopyTarget : public MacCopyTarget {
   FileResult CloseFile() override;
   FileResult DeleteFile(uint32_t parentId, std::string_view name) override;
   FileResult RenameItem(uint32_t parentId, std::string_view from, std::string_view to) override;
+  FileResult Settle() override;
 
  private:
   class ForkSink : public ByteSink {
@@ -36,8 +40,11 @@ class VolumeCopyTarget : public MacCopyTarget {
 
   // The partial path of `name` in folder `parentId`, made current.
   std::string InFolder(uint32_t parentId, std::string_view name);
+  // Opens the transaction that holds the changes until the next Settle.
+  void BeginChange();
 
   MountedVolume& volume_;
+  std::optional<MountedVolume::Transaction> pending_;
   MacFile file_;
   ForkSink data_{*this, false};
   ForkSink resource_{*this, true};

@@ -2,6 +2,7 @@
 // before the volume is touched, failures that end one item, Cancel and progress.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 
@@ -278,6 +279,25 @@ TEST_F(CopyToMac, AFullOrLockedVolumeKeepsTheOldFileAndGoesOn) {
   EXPECT_THAT(locked.Messages(),
               ElementsAre(Status("Unable to open Macintosh file for output! Please verify that "
                                  "this disk is not write protected.")));
+}
+
+// Changes are settled every few hundred items. When settling fails, the files since the
+// last settle count as failed under one message, the rest of a folder that went with them
+// is skipped, and the copy goes on with the next folder.
+TEST_F(CopyToMac, AFailedSettleLosesOnlyItsOwnItems) {
+  Use(Translation::kManual);
+  std::vector<std::string> tree;
+  for (int i = 0; i < 300; ++i) tree.push_back(fmt::format("F/f{:03}", i));
+  tree.push_back("G/a");
+  MakePcTree(dir_.Path().string(), tree);
+  mac_.AddFile("kept", {{}, Bytes("old"), {}});
+  mac_.FailNextSettle();
+  const CopyOutcome outcome = Copy({"F/", "G/"});
+  // The first settle comes after F and 255 of its files.
+  EXPECT_EQ(outcome.filesCopied, 1u);
+  EXPECT_EQ(outcome.failures, 255u);
+  EXPECT_THAT(shell_.Messages(), ElementsAre(Status("Error writing Macintosh file. Check disk space!")));
+  EXPECT_THAT(mac_.Items(), ElementsAre("G:", "G:a", "kept"));
 }
 
 TEST_F(CopyToMac, UnreadablePcFileAndReadOnlyNothingElseLost) {
