@@ -3,12 +3,16 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "cli/cli_shell.h"
 #include "cli/commands.h"
 #include "cli/copy_mode.h"
 #include "cli/device_writes.h"
 #include "cli/volume_session.h"
+#include "pcfs/pc_file_system.h"
 #include "transfer/copy_to_mac.h"
 #include "transfer/volume_copy_target.h"
 
@@ -25,31 +29,49 @@ struct PutOptions {
   bool allowDeviceWrites = false;
 };
 
-// The PC list that selects the item at `path`, in the folder that holds it. False after
-// reporting why there is none.
-bool SelectPcItem(CliContext& context, const std::string& path, bool recursive, ListModel& list) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
-  const std::filesystem::file_status status = std::filesystem::status(absolute, error);
-  if (error || !std::filesystem::exists(status)) {
-    context.Fail(fmt::format("no PC file or folder '{}'", path));
-    return false;
+// A PC item named on the command line: the folder that holds it and its name there.
+struct PcItem {
+  std::string folder;
+  std::string name;
+  RowKind kind = RowKind::kFile;
+};
+
+// True when an absolute path holds no empty, "." or ".." part and no closing slash: it is
+// its own lexical normal form.
+bool IsPlainPath(std::string_view path) {
+  return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
+         path.find("/../") == std::string_view::npos && !path.ends_with("/.") &&
+         !path.ends_with("/..") && (path.size() == 1 || !path.ends_with('/'));
+}
+
+// The item at `path` (relative paths start at `cwd`), or nothing after reporting why not.
+std::optional<PcItem> FindPcItem(CliContext& context, const std::string& cwd,
+                                 const std::string& path, bool recursive) {
+  std::string absolute = path.starts_with('/') ? path : cwd + "/" + path;
+  if (!IsPlainPath(absolute)) {
+    absolute = std::filesystem::path(absolute).lexically_normal().string();
   }
-  const bool folder = std::filesystem::is_directory(status);
+  const bool folderNamed = absolute.size() > 1 && absolute.ends_with('/');  // "dir/"
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  PcItemInfo info;
+  if (GetPcItemInfo(absolute, info) != PcStatus::kOk ||
+      (info.link && info.kind == PcItemKind::kOther) ||  // a link to nothing
+      (folderNamed && info.kind != PcItemKind::kFolder)) {
+    context.Fail(fmt::format("no PC file or folder '{}'", path));
+    return std::nullopt;
+  }
+  const bool folder = info.kind == PcItemKind::kFolder;
   if (folder && !recursive) {
     context.Fail(fmt::format("'{}' is a folder: use -r to copy it", path));
-    return false;
+    return std::nullopt;
   }
-  std::string name = absolute.filename().string();
-  if (name.empty()) name = absolute.parent_path().filename().string();  // "dir/"
-  if (name.empty()) {
+  const size_t slash = absolute.rfind('/');
+  if (slash == std::string::npos || slash + 1 == absolute.size()) {
     context.Fail("the file system's root cannot be copied");
-    return false;
+    return std::nullopt;
   }
-  list.AddPathRow((absolute.has_filename() ? absolute : absolute.parent_path()).parent_path().string());
-  list.AddRow(folder ? RowKind::kFolder : RowKind::kFile, name);
-  list.Select(1);
-  return true;
+  return PcItem{slash == 0 ? "/" : absolute.substr(0, slash), absolute.substr(slash + 1),
+                folder ? RowKind::kFolder : RowKind::kFile};
 }
 
 void RunPut(CliContext& context, const PutOptions& options) {
@@ -78,12 +100,25 @@ void RunPut(CliContext& context, const PutOptions& options) {
   VolumeCopyTarget target(volume);
   CliShell shell(context.err, ErrorsGoToTerminal());
   Preferences preferences = CopyPreferences(options.mode, false);
-  for (const std::string& path : pcPaths) {
-    ListModel list;
-    if (!SelectPcItem(context, path, options.recursive, list)) continue;
+  // Items of one PC folder go in one job, so that their changes reach the disk together.
+  ListModel list;
+  auto copyList = [&] {
+    if (list.SelectedCount() == 0) return;
     PcToMacJob job{shell, preferences, target, list, folderId};
     if (CopyPcItemsToMac(job).failures > 0) context.exitCode = kExitFailed;
+    list.Clear();
+  };
+  std::error_code error;
+  const std::string cwd = std::filesystem::current_path(error).string();
+  for (const std::string& path : pcPaths) {
+    const std::optional<PcItem> item = FindPcItem(context, cwd, path, options.recursive);
+    if (!item) continue;
+    if (list.RowCount() > 0 && list.Rows()[0].name != item->folder) copyList();
+    if (list.RowCount() == 0) list.AddPathRow(item->folder);
+    list.AddRow(item->kind, item->name);
+    list.Select(list.RowCount() - 1);
   }
+  copyList();
 }
 
 }  // namespace

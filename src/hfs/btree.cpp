@@ -96,6 +96,7 @@ Status BTree::ReadNode(uint32_t node, WriteOrder order, NodeCache::Ref& out) {
 bool BTree::ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out) {
   if (header_ && node >= TotalNodes()) return false;
   if (ReadNode(node, order, out) != kStatusOk) return false;
+  if (out.Checked()) return true;
   const NodeView view(out.Bytes());
   if (!view.WellFormed()) return false;
   // Every key is checked here once, so that splits, merges and index keys built from any
@@ -103,6 +104,7 @@ bool BTree::ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out)
   for (size_t i = 0; i < view.NumRecords(); ++i) {
     if (RecordKeySize(catalog_, view.RecordBytes(i)) == 0) return false;
   }
+  out.MarkChecked();
   return true;
 }
 
@@ -114,6 +116,7 @@ bool BTree::ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out)
 // index key still reaches that node's first child.
 SearchResult BTree::Descend(const SearchKey& key, std::vector<PathStep>& path) {
   path.clear();
+  path.reserve(kMaxTreeDepth);
   uint32_t node = Root();
   if (node == 0) return SearchResult::kEmptyTree;
   for (size_t level = 0;; ++level) {
@@ -123,11 +126,18 @@ SearchResult BTree::Descend(const SearchKey& key, std::vector<PathStep>& path) {
     }
     const NodeView view(ref.Bytes());
     const size_t count = view.NumRecords();
+    auto above = [&](size_t i) { return CompareRecordKey(catalog_, view.RecordBytes(i), key); };
     if (view.Type() == btree::kIndexNode) {
       if (count == 0) return SearchResult::kDamaged;
+      // The first record from 1 on whose key is above `key` (records are in key order).
       size_t i = 1;
-      for (; i < count; ++i) {
-        if (CompareRecordKey(catalog_, view.RecordBytes(i), key) > 0) break;
+      for (size_t end = count; i < end;) {
+        const size_t middle = i + (end - i) / 2;
+        if (above(middle) > 0) {
+          end = middle;
+        } else {
+          i = middle + 1;
+        }
       }
       path.push_back({node, static_cast<uint16_t>(i - 1)});
       node = IndexChild(catalog_, view.RecordBytes(i - 1));
@@ -135,14 +145,21 @@ SearchResult BTree::Descend(const SearchKey& key, std::vector<PathStep>& path) {
       continue;
     }
     if (view.Type() != btree::kLeafNode) return SearchResult::kDamaged;
+    // The first record whose key is not below `key`.
     size_t i = 0;
-    int order = 1;
-    for (; i < count; ++i) {
-      order = CompareRecordKey(catalog_, view.RecordBytes(i), key);
-      if (order >= 0) break;
+    bool equal = false;
+    for (size_t end = count; i < end;) {
+      const size_t middle = i + (end - i) / 2;
+      const int order = above(middle);
+      if (order >= 0) {
+        end = middle;
+        equal = order == 0;
+      } else {
+        i = middle + 1;
+      }
     }
     path.push_back({node, static_cast<uint16_t>(i)});
-    return i < count && order == 0 ? SearchResult::kFound : SearchResult::kNotFound;
+    return i < count && equal ? SearchResult::kFound : SearchResult::kNotFound;
   }
 }
 

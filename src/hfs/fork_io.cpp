@@ -23,6 +23,7 @@ std::optional<uint16_t> FileBlockNumber(uint32_t block) {
 void ReleaseFile(MacFile& file) {
   file.data = ForkState{};
   file.resource = ForkState{};
+  file.recordPlace = {};
   file.tag = 0;
 }
 
@@ -45,25 +46,24 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
   KeyBuffer key{};
   RecordBuffer record{};
   TreeCursor cursor;
-  SearchResult found = SearchRecord(btree::kCatalogTree,
+  const SearchResult found = SearchRecord(btree::kCatalogTree,
                                     SearchKey::Catalog(parts.parentId, parts.name), cursor, key,
                                     record);
   if (found == SearchResult::kDamaged) return FileResult::kDamaged;
-  if (found == SearchResult::kFound) {
+  const bool existed = found == SearchResult::kFound;
+  if (existed) {
     if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
     if ((flags & (kOpenCreate | kOpenTruncate)) == kOpenCreate) return FileResult::kExists;
   } else {
     if ((flags & kOpenCreate) == 0) return FileResult::kNotFound;
-    const FileResult created = CreateFileRecord(parts);
+    const FileResult created = CreateFileRecord(parts, key, record);
     if (created != FileResult::kOk) return created;
-    found = SearchRecord(btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name),
-                         cursor, key, record);
-    if (found != SearchResult::kFound) return FileResult::kDamaged;
   }
 
   file.parentId = parts.parentId;
   file.name = parts.name;
   file.key = key;
+  if (existed) file.recordPlace = cursor;
   std::memcpy(file.record.data(), record.data() + kRecordImageOffset, kRecordImageSize);
   file.access = static_cast<int16_t>(flags & (kOpenRead | kOpenWrite));
   // The catalog record's extents cover each fork from file block 0 (the record's old
@@ -77,10 +77,10 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
       ReleaseFile(file);
       return FileResult::kDamaged;
     }
-    fork.buffer.resize(allocBlockSize_);
   }
   file.tag = kMacFileTag;
-  if ((flags & kOpenTruncate) != 0 && found == SearchResult::kFound) {
+  // A file made just now has nothing to cut.
+  if ((flags & kOpenTruncate) != 0 && existed) {
     const FileResult truncated = TruncateFile(file);
     if (truncated != FileResult::kOk) {
       ReleaseFile(file);
@@ -144,6 +144,7 @@ bool MountedVolume::FillForkBuffer(ForkState& fork, uint16_t fileBlock) {
   uint32_t volumeBlock = 0;
   uint32_t run = 0;
   fork.bufferState = kBufferEmpty;
+  if (fork.buffer.empty()) fork.buffer.resize(allocBlockSize_);  // made at its first use
   if (!fork.extents.MapBlock(fileBlock, volumeBlock, run) ||
       ReadAllocBlocks(static_cast<uint16_t>(volumeBlock), 1, fork.buffer.data()) != kStatusOk) {
     return false;

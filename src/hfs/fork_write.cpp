@@ -41,19 +41,27 @@ uint16_t NewFileClump(uint32_t blockSize) {
 
 }  // namespace
 
-FileResult MountedVolume::CreateFileRecord(const MacPathParts& parts) {
+FileResult MountedVolume::CreateFileRecord(const MacPathParts& parts, KeyBuffer& keyOut,
+                                           RecordBuffer& recordOut) {
   Transaction transaction(*this);
   const uint32_t id = NewCatalogId();
   if (id == 0) return FileResult::kFailed;
   std::vector<uint8_t> record = FileRecord(id, MacDateNow());
   PutU16(record.data() + catalog::kFileClumpSize, NewFileClump(allocBlockSize_));
-  const TreeResult inserted =
-      InsertRecord(btree::kCatalogTree, CatalogLeafKey(parts.parentId, parts.name), record);
+  const std::vector<uint8_t> key = CatalogLeafKey(parts.parentId, parts.name);
+  const TreeResult inserted = InsertRecord(btree::kCatalogTree, key, record);
   if (inserted != TreeResult::kDone) {
     return inserted == TreeResult::kReadOnly ? FileResult::kReadOnly : FileResult::kInsertFailed;
   }
   if (AdjustValence(parts.parentId, 1) != Flag::kTrue) return FileResult::kInsertFailed;
-  return FileResultOf(transaction.Commit());
+  const FileResult committed = FileResultOf(transaction.Commit());
+  if (committed != FileResult::kOk) return committed;
+  // The key and record as the tree now holds them (a key's pad byte is zero).
+  keyOut.fill(0);
+  recordOut.fill(0);
+  std::copy(key.begin(), key.end(), keyOut.begin());
+  std::copy(record.begin(), record.end(), recordOut.begin());
+  return FileResult::kOk;
 }
 
 // Writes the image, with both forks' first extent records and physical lengths, over the
@@ -67,9 +75,13 @@ FileResult MountedVolume::StoreFileRecord(MacFile& file) {
   }
   KeyBuffer key{};
   RecordBuffer record{};
-  TreeCursor cursor;
-  const SearchResult found = SearchRecord(
-      btree::kCatalogTree, SearchKey::Catalog(file.parentId, file.name), cursor, key, record);
+  TreeCursor& cursor = file.recordPlace;
+  BTree* catalog = Tree(btree::kCatalogTree);
+  SearchResult found = SearchResult::kFound;
+  if (catalog == nullptr || catalog->Current(cursor, key, record) != WalkResult::kRecord) {
+    found = SearchRecord(btree::kCatalogTree, SearchKey::Catalog(file.parentId, file.name), cursor,
+                         key, record);
+  }
   if (found == SearchResult::kDamaged) return FileResult::kDamaged;
   if (found != SearchResult::kFound || record[catalog::kRecordType] != catalog::kFileRecord ||
       GetU32(record.data() + catalog::kFileId) != FileId(file)) {
@@ -160,6 +172,7 @@ int64_t MountedVolume::WriteFork(MacFile& file, const ForkLayout& layout, const 
       return FillForkBuffer(fork, static_cast<uint16_t>(fileBlock));
     }
     if (!FlushForkBuffer(fork)) return false;
+    if (fork.buffer.empty()) fork.buffer.resize(allocBlockSize_);
     std::fill(fork.buffer.begin(), fork.buffer.end(), 0);
     fork.bufferState = kBufferClean;
     fork.bufferBlock = static_cast<uint16_t>(fileBlock);

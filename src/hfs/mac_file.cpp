@@ -25,7 +25,7 @@ std::array<char, 4> CodeAt(const MacFile& file, size_t recordOffset) {
 }  // namespace
 
 bool IsOpenMacFile(const MacFile& file) {
-  return file.tag == kMacFileTag && !file.data.buffer.empty() && !file.resource.buffer.empty();
+  return file.tag == kMacFileTag;
 }
 
 void SetFileTypeCreator(MacFile& file, const std::array<char, 4>& type,

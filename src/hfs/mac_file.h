@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hfs/btree.h"
 #include "hfs/catalog_layout.h"
 #include "hfs/file_extents.h"
 
@@ -24,8 +25,8 @@ inline constexpr int16_t kBufferClean = 0;
 inline constexpr int16_t kBufferDirty = 1;
 
 // Per fork: the buffered allocation block, the byte position and the extents. The buffer
-// is one allocation block, allocated normally: its size is bounded by the volume, not by
-// any address window.
+// is one allocation block, allocated normally at its first use: its size is bounded by the
+// volume, not by any address window.
 struct ForkState {
   std::vector<uint8_t> buffer;
   int16_t bufferState = kBufferEmpty;
@@ -46,6 +47,9 @@ struct MacFile {
   std::string name;  // Mac Roman, at most 31 characters
   int16_t access = 0;  // kOpenRead and/or kOpenWrite
   std::array<uint8_t, catalog::kKeyBufferSize> key{};
+  // Where the catalog record was last found: still its place while the catalog has had no
+  // insertion or deletion since (the cursor's stamp tells).
+  TreeCursor recordPlace;
   // Catalog file record bytes 2 to 101, big-endian as on disk: a field at record offset n
   // is at n - kRecordImageOffset here.
   std::array<uint8_t, kRecordImageSize> record{};
@@ -53,7 +57,7 @@ struct MacFile {
   ForkState resource;
 };
 
-// True while the record is open (tagged, with its buffers).
+// True while the record is open (tagged).
 bool IsOpenMacFile(const MacFile& file);
 
 // Type, creator and Finder flags live in the record image: set them between an open with

@@ -43,7 +43,7 @@ int32_t CompareWeighted(std::string_view a, std::string_view b, Weight weight) {
 uint8_t MacNameRank(uint8_t byte) { return kRanks[byte]; }
 
 int32_t CompareMacNames(std::string_view a, std::string_view b) {
-  return CompareWeighted(a, b, MacNameRank);
+  return CompareWeighted(a, b, [](uint8_t byte) { return kRanks[byte]; });
 }
 
 int32_t CompareNames(std::string_view a, std::string_view b) {

@@ -217,7 +217,9 @@ class MountedVolume {
   // fork_io.cpp, fork_write.cpp
   int64_t ReadFork(MacFile& file, const ForkLayout& fork, uint8_t* buffer, uint32_t count);
   int64_t WriteFork(MacFile& file, const ForkLayout& fork, const uint8_t* buffer, uint32_t count);
-  FileResult CreateFileRecord(const MacPathParts& parts);
+  // Inserts a new, empty file record and hands back its key and record.
+  FileResult CreateFileRecord(const MacPathParts& parts, KeyBuffer& keyOut,
+                              RecordBuffer& recordOut);
   FileResult TruncateFile(MacFile& file);
   FileResult GrowFork(MacFile& file, const ForkLayout& fork, uint32_t blocks);
   FileResult StoreFileRecord(MacFile& file);

@@ -36,10 +36,15 @@ uint32_t NodeCache::Ref::Block() const { return entry_->block; }
 
 uint8_t* NodeCache::Ref::Edit() {
   cache_->Journal(*entry_);
+  entry_->checked = false;
   return entry_->bytes.data();
 }
 
 bool NodeCache::Ref::Dirty() const { return entry_->dirty; }
+
+bool NodeCache::Ref::Checked() const { return entry_->checked; }
+
+void NodeCache::Ref::MarkChecked() { entry_->checked = true; }
 
 NodeCache::NodeCache(VolumeDevice& device, size_t cleanLimit)
     : device_(device), cleanLimit_(cleanLimit) {}
@@ -65,10 +70,7 @@ Status NodeCache::Read(uint32_t block, WriteOrder order, Ref& out) {
 }
 
 void NodeCache::Pin(Entry& entry) {
-  if (entry.inLru) {
-    lru_.erase(entry.lruPosition);
-    entry.inLru = false;
-  }
+  if (entry.idle) Unlink(entry);
   ++entry.pins;
 }
 
@@ -76,19 +78,32 @@ void NodeCache::Unpin(Entry& entry) {
   if (--entry.pins == 0) MakeIdle(entry);
 }
 
-// An entry no one pins and that holds no change joins the clean list.
+// An entry no one pins and that holds no change joins the idle list.
 void NodeCache::MakeIdle(Entry& entry) {
-  if (entry.pins != 0 || entry.dirty || entry.inLru) return;
-  lru_.push_front(&entry);
-  entry.lruPosition = lru_.begin();
-  entry.inLru = true;
+  if (entry.pins != 0 || entry.dirty || entry.idle) return;
+  entry.idle = true;
+  entry.newer = nullptr;
+  entry.older = newestIdle_;
+  if (newestIdle_ != nullptr) newestIdle_->newer = &entry;
+  newestIdle_ = &entry;
+  if (oldestIdle_ == nullptr) oldestIdle_ = &entry;
+  ++idleCount_;
   TrimClean();
 }
 
+void NodeCache::Unlink(Entry& entry) {
+  (entry.newer != nullptr ? entry.newer->older : newestIdle_) = entry.older;
+  (entry.older != nullptr ? entry.older->newer : oldestIdle_) = entry.newer;
+  entry.newer = nullptr;
+  entry.older = nullptr;
+  entry.idle = false;
+  --idleCount_;
+}
+
 void NodeCache::TrimClean() {
-  while (lru_.size() > cleanLimit_) {
-    Entry* oldest = lru_.back();
-    lru_.pop_back();
+  while (idleCount_ > cleanLimit_) {
+    Entry* oldest = oldestIdle_;
+    Unlink(*oldest);
     entries_.erase(oldest->block);
   }
 }
@@ -113,6 +128,7 @@ void NodeCache::RollbackTo(const Savepoint& savepoint) {
     JournalRecord& record = journal_.back();
     Entry& entry = *record.entry;
     entry.bytes = record.before;
+    entry.checked = false;
     entry.journalSerial = record.previousSerial;
     entry.dirty = record.wasDirty;
     journal_.pop_back();
@@ -225,6 +241,7 @@ Status NodeCache::WriteThrough(uint32_t block, uint16_t count, const uint8_t* da
     const auto found = entries_.find(block + i);
     if (found != entries_.end() && !found->second->dirty) {
       std::memcpy(found->second->bytes.data(), data + size_t{i} * kBlockSize, kBlockSize);
+      found->second->checked = false;
     }
   }
   return kStatusOk;

@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -59,6 +58,11 @@ class NodeCache {
     // The bytes to change: journaled and marked dirty first.
     uint8_t* Edit();
     bool Dirty() const;
+    // Whether the bytes were found sound (see MarkChecked) and have not changed since.
+    bool Checked() const;
+    // Notes that the tree found the bytes as read sound, so that later reads need not check
+    // them again; any change to the block clears the note.
+    void MarkChecked();
     void Release();
 
    private:
@@ -115,10 +119,13 @@ class NodeCache {
     std::array<uint8_t, 512> bytes{};
     int pins = 0;
     bool dirty = false;
+    bool checked = false;  // found sound since its bytes last changed
     WriteOrder order = WriteOrder::kNode;
     uint64_t journalSerial = 0;  // the savepoint serial of its latest journal record
-    bool inLru = false;
-    std::list<Entry*>::iterator lruPosition;
+    // Idle clean entries form a list, most recently used first.
+    bool idle = false;
+    Entry* newer = nullptr;
+    Entry* older = nullptr;
   };
   struct JournalRecord {
     Entry* entry;
@@ -131,6 +138,7 @@ class NodeCache {
   void Unpin(Entry& entry);
   void Journal(Entry& entry);
   void MakeIdle(Entry& entry);
+  void Unlink(Entry& entry);
   void TrimClean();
   void FinishTransaction();
   Status WriteRun(const std::vector<Entry*>& run);
@@ -138,7 +146,9 @@ class NodeCache {
   VolumeDevice& device_;
   size_t cleanLimit_;
   std::unordered_map<uint32_t, std::unique_ptr<Entry>> entries_;
-  std::list<Entry*> lru_;  // idle clean entries, most recently used first
+  Entry* newestIdle_ = nullptr;
+  Entry* oldestIdle_ = nullptr;
+  size_t idleCount_ = 0;
   std::vector<JournalRecord> journal_;
   uint64_t serial_ = 1;  // journal level: a block is journaled once per level
   uint64_t serialCounter_ = 1;

@@ -20,10 +20,11 @@ std::string JoinRowNames(std::span<const ListRow> rows, size_t count) {
   return path;
 }
 
-// A selected folder or file as the walk takes it: a link to a folder is never entered.
+// A selected folder or file as the walk takes it: a link to a folder is never entered. (A
+// file row is never a folder, linked or not.)
 WalkItem SelectedItem(const std::string& base, RowKind kind, const std::string& name) {
   PcItemInfo info;
-  if (GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk && info.link &&
+  if (kind == RowKind::kFolder && GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk && info.link &&
       info.kind == PcItemKind::kFolder) {
     return {WalkItemKind::kFolderLink, name, 0, {}};
   }

@@ -6,8 +6,13 @@ namespace tessaport {
 
 void SortWalkItems(std::vector<WalkItem>& items,
                    int32_t (*compare)(std::string_view, std::string_view)) {
-  std::sort(items.begin(), items.end(),
-            [compare](const WalkItem& a, const WalkItem& b) { return compare(a.name, b.name) < 0; });
+  const auto before = [compare](const WalkItem& a, const WalkItem& b) {
+    return compare(a.name, b.name) < 0;
+  };
+  // Lists often come in order already (a shell's glob, a sorted list): one pass tells.
+  if (!std::is_sorted(items.begin(), items.end(), before)) {
+    std::sort(items.begin(), items.end(), before);
+  }
 }
 
 SelectionWalk::SelectionWalk(FolderLister& lister, WalkOrder order, std::vector<WalkItem> folders,

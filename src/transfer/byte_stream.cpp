@@ -81,8 +81,8 @@ bool PcFileSink::Write(const uint8_t* data, size_t count) {
     // A piece as large as the buffer goes straight to the file.
     if (count >= kGatherSize) return WriteOut(data, count);
   }
-  if (buffer_.empty()) buffer_.resize(kGatherSize);
-  std::memcpy(buffer_.data() + gathered_, data, count);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kGatherSize);
+  std::memcpy(buffer_.get() + gathered_, data, count);
   gathered_ += count;
   return true;
 }
@@ -98,7 +98,7 @@ bool PcFileSink::Close() {
 bool PcFileSink::Drain() {
   const size_t count = gathered_;
   gathered_ = 0;
-  return count == 0 ? !failed_ : WriteOut(buffer_.data(), count);
+  return count == 0 ? !failed_ : WriteOut(buffer_.get(), count);
 }
 
 bool PcFileSink::WriteOut(const uint8_t* data, size_t count) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -133,7 +134,7 @@ class PcFileSink : public ByteSink {
   bool existed_ = false;
   bool failed_ = false;
   size_t gathered_ = 0;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;  // made at the first write
 };
 
 // Reads a source a byte at a time through a piece of kPieceSize.

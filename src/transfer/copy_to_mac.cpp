@@ -313,12 +313,15 @@ class ToMacRun {
     // A new name is written in place; a file that has the name is replaced only by a whole
     // new one, written under a temporary name.
     MacCopyTarget& target = job_.target;
-    const MacItemLookup existing = target.Lookup(folderId, file.macName);
-    const bool replacing = existing.kind == MacItemKind::kFile;
-    const std::string writtenName = replacing ? FreeTemporaryName(folderId) : file.macName;
-    if (existing.result != FileResult::kOk || existing.kind == MacItemKind::kFolder ||
-        writtenName.empty() ||
-        target.CreateFile(folderId, writtenName, file.facts) != FileResult::kOk) {
+    std::string writtenName = file.macName;
+    FileResult created = target.CreateFile(folderId, writtenName, file.facts);
+    const bool replacing = created == FileResult::kExists;
+    if (replacing) {
+      writtenName = FreeTemporaryName(folderId);
+      created = writtenName.empty() ? FileResult::kFailed
+                                    : target.CreateFile(folderId, writtenName, file.facts);
+    }
+    if (created != FileResult::kOk) {
       Fail(copy_text::kMacFileNotCreated);
       return;
     }

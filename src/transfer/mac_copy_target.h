@@ -31,9 +31,10 @@ class MacCopyTarget {
   virtual MacItemLookup Lookup(uint32_t parentId, std::string_view name) = 0;
   virtual FileResult CreateFolder(uint32_t parentId, std::string_view name, uint32_t& folderId) = 0;
 
-  // Creates a new, empty file (the name must be free) with the facts' type, creator and
-  // Finder flags, and opens it for writing: the forks take their bytes in order through
-  // DataFork() and ResourceFork() until CloseFile.
+  // Creates a new, empty file with the facts' type, creator and Finder flags, and opens it
+  // for writing: the forks take their bytes in order through DataFork() and ResourceFork()
+  // until CloseFile. A file that has the name already is left alone and answers kExists; a
+  // folder that has it answers kNotAFile.
   virtual FileResult CreateFile(uint32_t parentId, std::string_view name,
                                 const MacFileFacts& facts) = 0;
   virtual ByteSink& DataFork() = 0;

@@ -54,8 +54,8 @@ FileResult VolumeCopyTarget::CreateFolder(uint32_t parentId, std::string_view na
 FileResult VolumeCopyTarget::CreateFile(uint32_t parentId, std::string_view name,
                                         const MacFileFacts& facts) {
   BeginChange();
-  const FileResult opened = volume_.OpenMacFile(InFolder(parentId, name),
-                                                kOpenCreate | kOpenTruncate | kOpenWrite, file_);
+  const FileResult opened =
+      volume_.OpenMacFile(InFolder(parentId, name), kOpenCreate | kOpenWrite, file_);
   if (opened != FileResult::kOk) return opened;
   std::array<char, 4> type{};
   std::array<char, 4> creator{};
