@@ -114,9 +114,8 @@ bool BTree::ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out)
 // Descends from the root to the leaf where `key` is or would go. Index nodes are scanned
 // from record 1: record 0 counts as lower than any key, so a key below a node's first
 // index key still reaches that node's first child.
-SearchResult BTree::Descend(const SearchKey& key, std::vector<PathStep>& path) {
+SearchResult BTree::Descend(const SearchKey& key, TreePath& path) {
   path.clear();
-  path.reserve(kMaxTreeDepth);
   uint32_t node = Root();
   if (node == 0) return SearchResult::kEmptyTree;
   for (size_t level = 0;; ++level) {
@@ -167,7 +166,7 @@ SearchResult BTree::Search(const SearchKey& key, TreeCursor& cursor) {
   Refresh();
   cursor = TreeCursor{this, stamp_, 0, 0, false};
   if (!header_) return SearchResult::kDamaged;
-  std::vector<PathStep> path;
+  TreePath path;
   const SearchResult result = Descend(key, path);
   if (result == SearchResult::kFound || result == SearchResult::kNotFound) {
     cursor.node = path.back().node;

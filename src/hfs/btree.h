@@ -17,6 +17,7 @@
 // record that names it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -77,8 +78,10 @@ class BTree {
   TreeResult Replace(const TreeCursor& cursor, std::span<const uint8_t> data);
 
   // Changes. `key` is a leaf key (catalog: key length, reserved, parent ID, name; extents:
-  // 8 bytes); `data` the record's data. Delete answers the removed record's data.
-  TreeResult Insert(std::span<const uint8_t> key, std::span<const uint8_t> data);
+  // 8 bytes); `data` the record's data. Insert can answer a cursor on the new record;
+  // Delete answers the removed record's data.
+  TreeResult Insert(std::span<const uint8_t> key, std::span<const uint8_t> data,
+                    TreeCursor* placed = nullptr);
   TreeResult Delete(const SearchKey& key, std::vector<uint8_t>* removedData = nullptr);
 
   // The node map: a free node marked in use (0xFFFFFFFF when none is free and the file
@@ -90,6 +93,19 @@ class BTree {
   struct PathStep {
     uint32_t node = 0;
     uint16_t index = 0;  // index nodes: the record pointing down; the leaf: the key's place
+  };
+  // The nodes a descent passed, root first (at most kMaxTreeDepth).
+  class TreePath {
+   public:
+    void clear() { size_ = 0; }
+    void push_back(const PathStep& step) { steps_[size_++] = step; }
+    size_t size() const { return size_; }
+    const PathStep& operator[](size_t i) const { return steps_[i]; }
+    const PathStep& back() const { return steps_[size_ - 1]; }
+
+   private:
+    std::array<PathStep, kMaxTreeDepth> steps_{};
+    size_t size_ = 0;
   };
   struct MapRecord {
     NodeCache::Ref node;
@@ -106,7 +122,7 @@ class BTree {
   Status ReadNode(uint32_t node, WriteOrder order, NodeCache::Ref& out);
   // Reads a node and checks its offset table and the key of every record.
   bool ReadWellFormed(uint32_t node, WriteOrder order, NodeCache::Ref& out);
-  SearchResult Descend(const SearchKey& key, std::vector<PathStep>& path);
+  SearchResult Descend(const SearchKey& key, TreePath& path);
   bool LoadMap();
   bool MapBit(uint32_t node, MapRecord*& record, size_t& bit);
   size_t MapCapacity() const;
@@ -115,9 +131,9 @@ class BTree {
   uint32_t TakeFreeNode();
 
   TreeResult Settle(const NodeCache::Savepoint& savepoint, TreeResult result);
-  TreeResult DoInsert(std::span<const uint8_t> record, const SearchKey& key);
+  TreeResult DoInsert(std::span<const uint8_t> record, const SearchKey& key, PathStep& placed);
   TreeResult DoDelete(const SearchKey& key, std::vector<uint8_t>* removedData);
-  TreeResult CarryFirstKeyUp(const std::vector<PathStep>& path, size_t level);
+  TreeResult CarryFirstKeyUp(const TreePath& path, size_t level);
   TreeResult Unlink(NodeCache::Ref& node, bool leafLevel);
   TreeResult Collapse();
 

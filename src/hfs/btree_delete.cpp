@@ -18,7 +18,7 @@ TreeResult BTree::Delete(const SearchKey& key, std::vector<uint8_t>* removedData
 }
 
 TreeResult BTree::DoDelete(const SearchKey& key, std::vector<uint8_t>* removedData) {
-  std::vector<PathStep> path;
+  TreePath path;
   const SearchResult found = Descend(key, path);
   if (found == SearchResult::kNotFound || found == SearchResult::kEmptyTree) {
     return TreeResult::kRefused;

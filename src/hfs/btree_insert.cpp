@@ -65,7 +65,8 @@ std::vector<Record> RecordsOf(const NodeView& view) {
 
 }  // namespace
 
-TreeResult BTree::Insert(std::span<const uint8_t> key, std::span<const uint8_t> data) {
+TreeResult BTree::Insert(std::span<const uint8_t> key, std::span<const uint8_t> data,
+                         TreeCursor* placed) {
   Refresh();
   if (!header_ || key.empty()) return TreeResult::kDamaged;
   // The record: the key padded to even, then the data padded to even.
@@ -80,10 +81,17 @@ TreeResult BTree::Insert(std::span<const uint8_t> key, std::span<const uint8_t> 
     return TreeResult::kRefused;
   }
   const NodeCache::Savepoint savepoint = cache_.MakeSavepoint();
-  return Settle(savepoint, DoInsert(record, KeyOfRecord(catalog_, record)));
+  PathStep at;
+  const TreeResult result = Settle(savepoint, DoInsert(record, KeyOfRecord(catalog_, record), at));
+  if (placed != nullptr && result == TreeResult::kDone) {
+    *placed = TreeCursor{this, stamp_, at.node, at.index, true};
+  }
+  return result;
 }
 
-TreeResult BTree::DoInsert(std::span<const uint8_t> record, const SearchKey& key) {
+// `placed` answers the leaf and index where the record went.
+TreeResult BTree::DoInsert(std::span<const uint8_t> record, const SearchKey& key,
+                           PathStep& placed) {
   if (Root() == 0) {
     const TreeResult room = EnsureFreeNodes(1);
     if (room != TreeResult::kDone) return room;
@@ -100,10 +108,11 @@ TreeResult BTree::DoInsert(std::span<const uint8_t> record, const SearchKey& key
     header.SetFirstLeaf(number);
     header.SetLastLeaf(number);
     header.SetLeafRecords(1);
+    placed = {number, 0};
     return TreeResult::kDone;
   }
 
-  std::vector<PathStep> path;
+  TreePath path;
   const SearchResult found = Descend(key, path);
   if (found == SearchResult::kFound) return TreeResult::kRefused;
   if (found != SearchResult::kNotFound) return TreeResult::kDamaged;
@@ -132,6 +141,7 @@ TreeResult BTree::DoInsert(std::span<const uint8_t> record, const SearchKey& key
     NodeEditor editor(node.Edit());
     if (pending.size() <= editor.Room()) {
       editor.InsertRecord(insertAt, pending);
+      if (leafLevel) placed = {path[level].node, static_cast<uint16_t>(insertAt)};
       if (insertAt == 0 && level > 0) {
         const TreeResult carried = CarryFirstKeyUp(path, level);
         if (carried != TreeResult::kDone) return carried;
@@ -160,6 +170,10 @@ TreeResult BTree::DoInsert(std::span<const uint8_t> record, const SearchKey& key
     rightEditor.SetBLink(path[level].node);
     rightEditor.SetFLink(next);
     for (size_t i = k; i < records.size(); ++i) rightEditor.AppendRecord(records[i]);
+    if (leafLevel) {
+      placed = insertAt < k ? PathStep{path[level].node, static_cast<uint16_t>(insertAt)}
+                            : PathStep{sibling, static_cast<uint16_t>(insertAt - k)};
+    }
     if (next != 0) {
       NodeCache::Ref successor;
       if (!ReadWellFormed(next, WriteOrder::kNode, successor)) return TreeResult::kDamaged;
@@ -198,7 +212,7 @@ TreeResult BTree::DoInsert(std::span<const uint8_t> record, const SearchKey& key
 
 // The node at `level` of the path has a new first record: the index record that names it
 // takes its key, and so on up while that record is the first of its node.
-TreeResult BTree::CarryFirstKeyUp(const std::vector<PathStep>& path, size_t level) {
+TreeResult BTree::CarryFirstKeyUp(const TreePath& path, size_t level) {
   for (; level > 0; --level) {
     NodeCache::Ref child;
     NodeCache::Ref parent;

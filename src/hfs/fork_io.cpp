@@ -56,14 +56,14 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
     if ((flags & (kOpenCreate | kOpenTruncate)) == kOpenCreate) return FileResult::kExists;
   } else {
     if ((flags & kOpenCreate) == 0) return FileResult::kNotFound;
-    const FileResult created = CreateFileRecord(parts, key, record);
+    const FileResult created = CreateFileRecord(parts, key, record, cursor);
     if (created != FileResult::kOk) return created;
   }
 
   file.parentId = parts.parentId;
   file.name = parts.name;
   file.key = key;
-  if (existed) file.recordPlace = cursor;
+  file.recordPlace = cursor;
   std::memcpy(file.record.data(), record.data() + kRecordImageOffset, kRecordImageSize);
   file.access = static_cast<int16_t>(flags & (kOpenRead | kOpenWrite));
   // The catalog record's extents cover each fork from file block 0 (the record's old

@@ -42,14 +42,14 @@ uint16_t NewFileClump(uint32_t blockSize) {
 }  // namespace
 
 FileResult MountedVolume::CreateFileRecord(const MacPathParts& parts, KeyBuffer& keyOut,
-                                           RecordBuffer& recordOut) {
+                                           RecordBuffer& recordOut, TreeCursor& placed) {
   Transaction transaction(*this);
   const uint32_t id = NewCatalogId();
   if (id == 0) return FileResult::kFailed;
   std::vector<uint8_t> record = FileRecord(id, MacDateNow());
   PutU16(record.data() + catalog::kFileClumpSize, NewFileClump(allocBlockSize_));
   const std::vector<uint8_t> key = CatalogLeafKey(parts.parentId, parts.name);
-  const TreeResult inserted = InsertRecord(btree::kCatalogTree, key, record);
+  const TreeResult inserted = InsertRecord(btree::kCatalogTree, key, record, &placed);
   if (inserted != TreeResult::kDone) {
     return inserted == TreeResult::kReadOnly ? FileResult::kReadOnly : FileResult::kInsertFailed;
   }

@@ -130,7 +130,8 @@ class MountedVolume {
   WalkResult NextRecord(int tree, TreeCursor& cursor, KeyBuffer& keyOut, RecordBuffer& dataOut);
   TreeResult ReplaceRecord(int tree, const TreeCursor& cursor, std::span<const uint8_t> data);
   // The catalog's insertions and deletions keep the MDB's file and folder counts.
-  TreeResult InsertRecord(int tree, std::span<const uint8_t> key, std::span<const uint8_t> data);
+  TreeResult InsertRecord(int tree, std::span<const uint8_t> key, std::span<const uint8_t> data,
+                          TreeCursor* placed = nullptr);
   TreeResult DeleteRecord(int tree, const SearchKey& key);
   // The tree itself, for counts and for the engine's own walks; null when not mounted.
   BTree* Tree(int tree);
@@ -219,7 +220,7 @@ class MountedVolume {
   int64_t WriteFork(MacFile& file, const ForkLayout& fork, const uint8_t* buffer, uint32_t count);
   // Inserts a new, empty file record and hands back its key and record.
   FileResult CreateFileRecord(const MacPathParts& parts, KeyBuffer& keyOut,
-                              RecordBuffer& recordOut);
+                              RecordBuffer& recordOut, TreeCursor& placed);
   FileResult TruncateFile(MacFile& file);
   FileResult GrowFork(MacFile& file, const ForkLayout& fork, uint32_t blocks);
   FileResult StoreFileRecord(MacFile& file);

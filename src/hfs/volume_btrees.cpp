@@ -90,12 +90,12 @@ void MountedVolume::CountCatalogRecord(std::span<const uint8_t> key, std::span<c
 }
 
 TreeResult MountedVolume::InsertRecord(int tree, std::span<const uint8_t> key,
-                                       std::span<const uint8_t> data) {
+                                       std::span<const uint8_t> data, TreeCursor* placed) {
   BTree* target = Tree(tree);
   if (target == nullptr) return TreeResult::kRefused;
   if (readOnly_) return TreeResult::kReadOnly;
   Transaction transaction(*this);
-  const TreeResult inserted = target->Insert(key, data);
+  const TreeResult inserted = target->Insert(key, data, placed);
   if (inserted != TreeResult::kDone) return inserted;
   if (target->IsCatalog()) CountCatalogRecord(key, data, +1);
   return transaction.Commit();

@@ -24,9 +24,9 @@ constexpr uint32_t kSmallVolumeBlocks = 4096;  // 2 MB: not a floppy size
 constexpr size_t kExtentsLeafCapacity = 22;    // 20-byte records in a 512-byte node
 
 // The extents keys of file IDs, each its own record.
-TreeResult InsertExtents(MountedVolume& volume, uint32_t fileId) {
+TreeResult InsertExtents(MountedVolume& volume, uint32_t fileId, TreeCursor* placed = nullptr) {
   return volume.InsertRecord(btree::kExtentsTree, ExtentsKey(extents::kDataFork, fileId, 0),
-                             ExtentsData(static_cast<uint16_t>(fileId % 1000 + 1)));
+                             ExtentsData(static_cast<uint16_t>(fileId % 1000 + 1)), placed);
 }
 TreeResult DeleteExtents(MountedVolume& volume, uint32_t fileId) {
   return volume.DeleteRecord(btree::kExtentsTree,
@@ -101,13 +101,20 @@ TEST_F(BTreeChange, APresentKeyIsRefusedAndChangesNothing) {
 }
 
 // Records go in at the end, at the front and in the middle until leaves and index nodes
-// split; after each step the tree is sound and holds what it should.
+// split; after each step the tree is sound and holds what it should, and the cursor the
+// insertion answers is on the new record, whichever half of a split took it.
 TEST_F(BTreeChange, SplitsKeepTheTreeSoundAtEveryLevel) {
   std::set<uint32_t> model;
   MountedImage mounted(path_);
   MountedVolume& volume = mounted.Volume();
   auto insert = [&](uint32_t id) {
-    ASSERT_EQ(InsertExtents(volume, id), TreeResult::kDone) << id;
+    TreeCursor placed;
+    ASSERT_EQ(InsertExtents(volume, id, &placed), TreeResult::kDone) << id;
+    KeyBuffer key{};
+    RecordBuffer data{};
+    ASSERT_EQ(volume.Tree(btree::kExtentsTree)->Current(placed, key, data), WalkResult::kRecord)
+        << id;
+    EXPECT_EQ(GetU32(key.data() + extents::kFileId), id);
     model.insert(id);
   };
   // A full root leaf, then one more at the end: a second leaf holds it alone.
