@@ -49,4 +49,11 @@ uint32_t ResourceLength(const MacFile& file) {
   return GetU32(Field(file, catalog::kRsrcLogicalLength));
 }
 
+std::optional<CatalogEntry> EntryOfOpenFile(const MacFile& file) {
+  std::array<uint8_t, catalog::kFileRecordSize> record{};
+  record[catalog::kRecordType] = catalog::kFileRecord;
+  std::memcpy(record.data() + kRecordImageOffset, file.record.data(), kRecordImageSize);
+  return DecodeCatalogEntry(file.key, record);
+}
+
 }  // namespace tessaport

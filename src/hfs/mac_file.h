@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hfs/btree.h"
+#include "hfs/catalog_entry.h"
 #include "hfs/catalog_layout.h"
 #include "hfs/file_extents.h"
 
@@ -71,5 +73,8 @@ uint16_t FinderFlags(const MacFile& file);
 uint32_t FileId(const MacFile& file);
 uint32_t DataLength(const MacFile& file);
 uint32_t ResourceLength(const MacFile& file);
+
+// The open file's catalog entry as it was opened (nothing when its key is unsound).
+std::optional<CatalogEntry> EntryOfOpenFile(const MacFile& file);
 
 }  // namespace tessaport

@@ -141,12 +141,16 @@ class ToPcRun {
   void CopyFile(const std::string& macName, uint32_t folderId) {
     MountedVolume& volume = job_.volume;
     Preferences& preferences = job_.preferences;
-    CatalogEntry entry;
-    if (volume.GetCatalogEntry(folderId, macName, entry) != FileResult::kOk || !entry.IsFile()) {
+    volume.SetCurrentFolderId(folderId);
+    MacFile file;
+    std::optional<CatalogEntry> entry;
+    if (volume.OpenMacFile(":" + macName, kOpenRead, file) != FileResult::kOk ||
+        !(entry = EntryOfOpenFile(file))) {
+      static_cast<void>(volume.CloseMacFile(file));
       Fail(std::string(copy_text::kMacFileNotOpened));
       return;
     }
-    const MacFileFacts facts = FactsOfEntry(entry);
+    const MacFileFacts facts = FactsOfEntry(*entry);
     const MacTypeRow& row = kMacTypeTable[FindMacType(facts.type)];
     if (preferences.translation == Translation::kAutoDetect) {
       preferences.translationType = static_cast<uint32_t>(row.translation);
@@ -154,12 +158,8 @@ class ToPcRun {
     const auto type = static_cast<TranslationType>(preferences.translationType);
     const std::optional<std::string> target =
         TargetPath(PcNameOfMacFile(macName, PcExtensionFor(preferences.translation, row)));
-    if (!target) return;
-
-    volume.SetCurrentFolderId(folderId);
-    MacFile file;
-    if (volume.OpenMacFile(":" + macName, kOpenRead, file) != FileResult::kOk) {
-      Fail(std::string(copy_text::kMacFileNotOpened));
+    if (!target) {
+      static_cast<void>(volume.CloseMacFile(file));
       return;
     }
     // A new name is written in place; a file that is there already is replaced only once
