@@ -74,6 +74,14 @@ void AllocationBitmap::Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_
   }
 }
 
+uint16_t AllocationBitmap::FreeRunAt(uint16_t start, uint16_t wanted) const {
+  uint32_t count = 0;
+  for (uint32_t block = start; count < wanted && block < allocBlocks_; ++block, ++count) {
+    if ((TakenByte(block / 8) & (0x80 >> (block % 8))) != 0) break;
+  }
+  return static_cast<uint16_t>(count);
+}
+
 uint16_t AllocationBitmap::FindFreeRun(uint16_t wanted, uint16_t& start) const {
   uint32_t best = 0;
   uint32_t bestStart = 0;
@@ -98,6 +106,9 @@ Flag AllocationBitmap::Mark(uint16_t start, uint16_t count, bool used) {
   if (used) {
     rover_ = end;
   } else {
+    // The tail of the latest allocation given back (a fork's blocks taken ahead and not
+    // used) is where the next search starts, so that it is filled rather than skipped.
+    if (end == rover_) rover_ = start;
     for (uint32_t block = start; block < end; ++block) {
       held_[block / 8] = static_cast<uint8_t>(held_[block / 8] | (0x80 >> (block % 8)));
     }

@@ -10,7 +10,9 @@
 //
 // The search starts where the latest allocation ended, as Macintosh systems do with the
 // volume's allocation pointer: a volume being filled is not scanned from its start for
-// every file.
+// every file. Blocks given back from the end of that allocation move the start back to
+// them. (A fork that grows first tries the blocks right after its last extent: see
+// FileExtents::Extend.)
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,8 @@ class AllocationBitmap {
   // first of equally long ones); a count of 0 when no block is free. Held blocks are not
   // free here. Changes nothing.
   uint16_t FindFreeRun(uint16_t wanted, uint16_t& start) const;
+  // How many blocks from `start` on are free (held ones are not), up to `wanted`.
+  uint16_t FreeRunAt(uint16_t start, uint16_t wanted) const;
   // Marks blocks [start, start + count) used or free and moves the free count by `count`.
   // Refused, with nothing changed, when the range passes the last block or holds a block
   // that already has the new state: the free count never drifts from the bitmap.

@@ -1,6 +1,7 @@
 #include "hfs/file_extents.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "disk/big_endian.h"
 #include "hfs/allocation_bitmap.h"
@@ -114,6 +115,15 @@ TreeResult FileExtents::AppendRun(ExtentDescriptor run, BTree* overflow) {
   return StoreOverflow(*node, *overflow);
 }
 
+std::optional<uint32_t> FileExtents::BlockAfterLastExtent() const {
+  for (auto node = map_.rbegin(); node != map_.rend(); ++node) {
+    for (auto extent = node->extents.rbegin(); extent != node->extents.rend(); ++extent) {
+      if (extent->count != 0) return uint32_t{extent->start} + extent->count;
+    }
+  }
+  return std::nullopt;
+}
+
 TreeResult FileExtents::Extend(uint32_t wanted, uint32_t minimum, AllocationBitmap& bitmap,
                                BTree* overflow, uint32_t& added) {
   added = 0;
@@ -124,9 +134,16 @@ TreeResult FileExtents::Extend(uint32_t wanted, uint32_t minimum, AllocationBitm
     return result;
   };
   while (added < wanted) {
+    const auto want = static_cast<uint16_t>(std::min<uint32_t>(wanted - added, 0xFFFF));
+    // Free blocks right after the last extent come first: the fork stays in one piece.
     uint16_t start = 0;
-    const uint16_t count = bitmap.FindFreeRun(
-        static_cast<uint16_t>(std::min<uint32_t>(wanted - added, 0xFFFF)), start);
+    uint16_t count = 0;
+    const std::optional<uint32_t> after = BlockAfterLastExtent();
+    if (after && *after <= 0xFFFF) {
+      start = static_cast<uint16_t>(*after);
+      count = bitmap.FreeRunAt(start, want);
+    }
+    if (count == 0) count = bitmap.FindFreeRun(want, start);
     if (count == 0) break;
     if (bitmap.MarkBlocksUsed(start, count) != Flag::kTrue) return fail(TreeResult::kDamaged);
     const TreeResult appended = AppendRun({start, count}, overflow);

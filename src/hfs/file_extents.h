@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "hfs/engine_results.h"
@@ -71,6 +72,8 @@ class FileExtents {
 
  private:
   TreeResult AppendRun(ExtentDescriptor run, BTree* overflow);
+  // The volume block just past the fork's last extent, when it has one.
+  std::optional<uint32_t> BlockAfterLastExtent() const;
   TreeResult StoreOverflow(const ExtentNode& node, BTree& overflow);
 
   uint8_t forkType_;

@@ -148,6 +148,28 @@ TEST_F(FileWrite, RunsExtendTheLastExtentOrGoToOverflowRecords) {
   EXPECT_EQ(oracle->ReadData("frag"), expected);
 }
 
+// A fork that grows takes the free blocks right after its last extent before any others,
+// wherever the latest allocation ended.
+TEST_F(FileWrite, AForkGrowsInPlaceWhenTheBlocksAfterItAreFree) {
+  for (const char* name : {"a", "b", "c"}) {
+    ASSERT_EQ(WriteMacFile(volume(), name, PatternBytes(blockSize_, 1)), FileResult::kOk);
+  }
+  const ExtentDescriptor first = DataExtent(CatalogRecordAt(volume(), "a"), 0);
+  EXPECT_EQ(DataExtent(CatalogRecordAt(volume(), "b"), 0).start, first.start + 1);
+  ASSERT_EQ(volume().DeleteMacFile("b"), FileResult::kOk);
+  MacFile file;
+  ASSERT_EQ(volume().OpenMacFile("a", kOpenWrite, file), FileResult::kOk);
+  ASSERT_EQ(volume().SeekDataFork(file, 0, 2), blockSize_);
+  const std::vector<uint8_t> more = PatternBytes(blockSize_, 2);
+  ASSERT_EQ(volume().WriteDataFork(file, more.data(), blockSize_), blockSize_);
+  ASSERT_EQ(volume().CloseMacFile(file), FileResult::kOk);
+  const std::vector<uint8_t> record = CatalogRecordAt(volume(), "a");
+  EXPECT_EQ(DataExtent(record, 0).start, first.start);
+  EXPECT_EQ(DataExtent(record, 0).count, 2);
+  EXPECT_EQ(DataExtent(record, 1).count, 0);
+  ExpectClean();
+}
+
 // Opening an existing file with create and truncate empties both forks, overflow records
 // and all, and keeps its ID; the blocks return to the volume.
 TEST_F(FileWrite, TruncateKeepsTheFileId) {
