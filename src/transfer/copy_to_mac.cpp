@@ -314,9 +314,13 @@ class ToMacRun {
     // new one, written under a temporary name.
     MacCopyTarget& target = job_.target;
     std::string writtenName = file.macName;
+    std::string finalName = file.macName;
     FileResult created = target.CreateFile(folderId, writtenName, file.facts);
     const bool replacing = created == FileResult::kExists;
     if (replacing) {
+      // The file replaced keeps its name as the volume has it (its case may differ).
+      const MacItemLookup existing = target.Lookup(folderId, file.macName);
+      if (existing.kind == MacItemKind::kFile && !existing.name.empty()) finalName = existing.name;
       writtenName = FreeTemporaryName(folderId);
       created = writtenName.empty() ? FileResult::kFailed
                                     : target.CreateFile(folderId, writtenName, file.facts);
@@ -332,7 +336,7 @@ class ToMacRun {
     const TransferStatus status = Translate(source, type, file, data, resource);
     const FileResult closed = target.CloseFile();
     if (status == TransferStatus::kOk && closed == FileResult::kOk &&
-        (!replacing || Replace(folderId, writtenName, file.macName))) {
+        (!replacing || Replace(folderId, writtenName, finalName))) {
       ++outcome_.filesCopied;
       ++unsettledFiles_;
       ++pendingItems_;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "hfs/engine_results.h"
@@ -21,6 +22,7 @@ struct MacItemLookup {
   FileResult result = FileResult::kOk;  // kOk (found or not), or kDamaged
   MacItemKind kind = MacItemKind::kNone;
   uint32_t id = 0;  // a folder's ID
+  std::string name;  // as the volume holds it: its case may differ from the name asked for
 };
 
 class MacCopyTarget {

@@ -32,11 +32,11 @@ MacItemLookup VolumeCopyTarget::Lookup(uint32_t parentId, std::string_view name)
   switch (volume_.GetCatalogEntry(parentId, name, entry)) {
     case FileResult::kOk:
       return {FileResult::kOk, entry.IsFolder() ? MacItemKind::kFolder : MacItemKind::kFile,
-              entry.id};
+              entry.id, entry.name};
     case FileResult::kNotFound:
       return {};
     default:
-      return {FileResult::kDamaged, MacItemKind::kNone, 0};
+      return {FileResult::kDamaged, MacItemKind::kNone, 0, {}};
   }
 }
 

@@ -53,13 +53,14 @@ TEST_F(WriteCommands, PutAndGetBothForks) {
   const std::vector<uint8_t> data = PatternBytes(70000, 1);
   const std::vector<uint8_t> resource = PatternBytes(1234, 2);
   const std::string dataFile = PcFile("report.txt", data);
-  const std::string rsrcFile = dir_.File("rsrc/report.txt");
+  const std::string rsrcFile = dir_.File("rsrc/REPORT.txt");
   std::filesystem::create_directories(dir_.File("rsrc"));
   WriteFileBytes(rsrcFile, resource);
   ASSERT_EQ(Run({"mkdir", "Docs"}).exitCode, 0);
   CliRun run = Run({"put", "-t", "data", dataFile, "Docs"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  run = Run({"put", "-t", "rsrc", rsrcFile, "Docs"});  // same name: emptied and rewritten
+  // The same name in other case: the file is emptied and rewritten and keeps its name.
+  run = Run({"put", "-t", "rsrc", rsrcFile, "Docs"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   run = Run({"put", "-t", "data", dataFile});  // one PC path: into the root
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -72,6 +73,7 @@ TEST_F(WriteCommands, PutAndGetBothForks) {
   EXPECT_EQ(oracle->ReadResource("Docs:report.txt"), resource);
   const auto listed = oracle->List("Docs");
   ASSERT_TRUE(listed && listed->size() == 1);
+  EXPECT_EQ(listed->front().name, "report.txt");
   EXPECT_EQ(listed->front().type, "DATA");
   EXPECT_EQ(listed->front().creator, "QURR");
 

@@ -26,6 +26,8 @@
 namespace tessaport::testing {
 namespace {
 
+constexpr uint64_t kDefaultSteps = 300;
+
 uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
   const char* value = std::getenv(name);
   return value == nullptr ? fallback : std::strtoull(value, nullptr, 10);
@@ -104,7 +106,10 @@ class WriteModel : public ::testing::Test {
  protected:
   void SetUp() override {
     image_ = dir_.File("model.img");
-    ASSERT_EQ(RunCliWith({"newimage", image_, "1440K"}).exitCode, 0);
+    // The model never runs out of space: a long run, which fills a floppy, gets a bigger disk.
+    const uint64_t steps = EnvironmentNumber("TESSAPORT_MODEL_STEPS", kDefaultSteps);
+    const std::string size = steps <= 1000 ? "1440K" : std::to_string(steps / 500 + 2) + "M";
+    ASSERT_EQ(RunCliWith({"newimage", image_, size}).exitCode, 0);
     ASSERT_EQ(RunCliWith({"format", image_, "Model"}).exitCode, 0);
     std::filesystem::create_directories(dir_.File("pc"));
   }
@@ -262,7 +267,7 @@ void WriteModel::Compare() {
 }
 
 TEST_F(WriteModel, RandomCommandsAgreeWithTheModel) {
-  const uint64_t steps = EnvironmentNumber("TESSAPORT_MODEL_STEPS", 300);
+  const uint64_t steps = EnvironmentNumber("TESSAPORT_MODEL_STEPS", kDefaultSteps);
   const uint64_t seed = EnvironmentNumber("TESSAPORT_MODEL_SEED", 1);
   std::mt19937 random(static_cast<uint32_t>(seed));
   for (uint64_t step = 0; step < steps; ++step) {

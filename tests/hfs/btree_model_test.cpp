@@ -124,7 +124,9 @@ TEST(BTreeModel, RandomInsertionsAndDeletionsMatchASortedModel) {
   const uint64_t seed = EnvironmentNumber("TESSAPORT_MODEL_SEED", 7);
   constexpr uint64_t kBatch = 250;
   TempDir dir;
-  const std::string path = FormattedImage(dir.File("model.img"), 4096, "Model");
+  // A long run's trees outgrow a small volume: it gets a block for every eight operations.
+  const auto blocks = static_cast<uint32_t>(std::max<uint64_t>(4096, operations / 8));
+  const std::string path = FormattedImage(dir.File("model.img"), blocks, "Model");
   MountedImage mounted(path);
   ASSERT_EQ(mounted.MountResult(), MountResult::kOk);
   MountedVolume& volume = mounted.Volume();
