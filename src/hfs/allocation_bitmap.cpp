@@ -96,7 +96,7 @@ uint16_t AllocationBitmap::FindFreeRun(uint16_t wanted, uint16_t& start) const {
   return static_cast<uint16_t>(best);
 }
 
-Flag AllocationBitmap::Mark(uint16_t start, uint16_t count, bool used) {
+Flag AllocationBitmap::Mark(uint16_t start, uint16_t count, bool used, FreedBlocks freed) {
   const uint32_t end = uint32_t{start} + count;
   if (end > allocBlocks_) return Flag::kFalse;
   for (uint32_t block = start; block < end; ++block) {
@@ -109,10 +109,12 @@ Flag AllocationBitmap::Mark(uint16_t start, uint16_t count, bool used) {
     // The tail of the latest allocation given back (a fork's blocks taken ahead and not
     // used) is where the next search starts, so that it is filled rather than skipped.
     if (end == rover_) rover_ = start;
-    for (uint32_t block = start; block < end; ++block) {
-      held_[block / 8] = static_cast<uint8_t>(held_[block / 8] | (0x80 >> (block % 8)));
+    if (freed == FreedBlocks::kHeld) {
+      for (uint32_t block = start; block < end; ++block) {
+        held_[block / 8] = static_cast<uint8_t>(held_[block / 8] | (0x80 >> (block % 8)));
+      }
+      anyHeld_ = true;
     }
-    anyHeld_ = true;
   }
   MdbEditor mdb = mdb_.Edit();
   const uint32_t free = mdb.FreeBlocks();
@@ -121,11 +123,11 @@ Flag AllocationBitmap::Mark(uint16_t start, uint16_t count, bool used) {
 }
 
 Flag AllocationBitmap::MarkBlocksUsed(uint16_t start, uint16_t count) {
-  return Mark(start, count, true);
+  return Mark(start, count, true, FreedBlocks::kHeld);
 }
 
-Flag AllocationBitmap::MarkBlocksFree(uint16_t start, uint16_t count) {
-  return Mark(start, count, false);
+Flag AllocationBitmap::MarkBlocksFree(uint16_t start, uint16_t count, FreedBlocks freed) {
+  return Mark(start, count, false, freed);
 }
 
 void AllocationBitmap::ReleaseHeld() {

@@ -3,8 +3,8 @@
 // bitmap blocks stay pinned in the node cache for the life of the mount; every change goes
 // through the cache's journal and keeps the MDB's free block count in step.
 //
-// Blocks freed since the last commit are held: the search does not hand them out again
-// until the freeing is on the disk. A transaction that is taken back then never finds the
+// Blocks freed since the last commit are held (unless they never held anything of use):
+// the search does not hand them out again until the freeing is on the disk. A transaction that is taken back then never finds the
 // blocks it gave back holding another file's bytes (file data is written straight to its
 // blocks, before the commit that records them).
 //
@@ -24,6 +24,12 @@
 namespace tessaport {
 
 class VolumeMdb;
+
+// What blocks being freed may hold.
+enum class FreedBlocks : uint8_t {
+  kHeld,    // bytes a rollback would give back to their file: held until the commit
+  kUnused,  // nothing anyone could want back (blocks a fork took ahead and never used)
+};
 
 class AllocationBitmap {
  public:
@@ -51,7 +57,7 @@ class AllocationBitmap {
   // Refused, with nothing changed, when the range passes the last block or holds a block
   // that already has the new state: the free count never drifts from the bitmap.
   Flag MarkBlocksUsed(uint16_t start, uint16_t count);
-  Flag MarkBlocksFree(uint16_t start, uint16_t count);
+  Flag MarkBlocksFree(uint16_t start, uint16_t count, FreedBlocks freed = FreedBlocks::kHeld);
   // The freeing of the held blocks reached the disk: they may be handed out again.
   void ReleaseHeld();
 
@@ -59,7 +65,7 @@ class AllocationBitmap {
   static constexpr uint32_t kBlockBytes = 512;
   static constexpr uint32_t kBitsPerBlock = kBlockBytes * 8;
 
-  Flag Mark(uint16_t start, uint16_t count, bool used);
+  Flag Mark(uint16_t start, uint16_t count, bool used, FreedBlocks freed);
   void SetBit(uint32_t block, bool used);
   // Bitmap byte `index` with the held blocks and the bits past the last block set.
   uint8_t TakenByte(uint32_t index) const;

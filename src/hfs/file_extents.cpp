@@ -154,7 +154,8 @@ TreeResult FileExtents::Extend(uint32_t wanted, uint32_t minimum, AllocationBitm
   return TreeResult::kDone;
 }
 
-TreeResult FileExtents::Truncate(uint32_t keep, AllocationBitmap& bitmap, BTree* overflow) {
+TreeResult FileExtents::Truncate(uint32_t keep, AllocationBitmap& bitmap, BTree* overflow,
+                                 FreedBlocks freed) {
   if (keep >= AllocatedBlocks()) return TreeResult::kDone;
   const ExtentMap before = map_;
   for (size_t n = map_.size(); n-- > 0;) {
@@ -167,7 +168,7 @@ TreeResult FileExtents::Truncate(uint32_t keep, AllocationBitmap& bitmap, BTree*
         const uint32_t from = std::max(first, keep);
         const auto kept = static_cast<uint16_t>(from - first);
         if (bitmap.MarkBlocksFree(static_cast<uint16_t>(extent.start + kept),
-                                  static_cast<uint16_t>(extentEnd - from)) != Flag::kTrue) {
+                                  static_cast<uint16_t>(extentEnd - from), freed) != Flag::kTrue) {
           map_ = before;
           return TreeResult::kDamaged;
         }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "hfs/allocation_bitmap.h"
 #include "hfs/engine_results.h"
 #include "hfs/mdb_layout.h"
 
@@ -68,7 +69,8 @@ class FileExtents {
   TreeResult Extend(uint32_t wanted, uint32_t minimum, AllocationBitmap& bitmap, BTree* overflow,
                     uint32_t& added);
   // Gives back every block from file block `keep` on.
-  TreeResult Truncate(uint32_t keep, AllocationBitmap& bitmap, BTree* overflow);
+  TreeResult Truncate(uint32_t keep, AllocationBitmap& bitmap, BTree* overflow,
+                      FreedBlocks freed = FreedBlocks::kHeld);
 
  private:
   TreeResult AppendRun(ExtentDescriptor run, BTree* overflow);

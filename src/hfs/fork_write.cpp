@@ -234,6 +234,11 @@ FileResult MountedVolume::FinishWrites(MacFile& file) {
     PutU32(length, std::min(GetU32(length), uint32_t{fork.bufferBlock} * allocBlockSize_));
     result = FileResult::kWriteFailed;
   }
+  // Blocks past the logical length lie past every length the file had since the last
+  // commit, so no rollback gives their bytes back: they are free for the next file at once.
+  // A failed buffer pulled a length back, and then they wait for the commit.
+  const FreedBlocks trimmedBlocks =
+      result == FileResult::kOk ? FreedBlocks::kUnused : FreedBlocks::kHeld;
   {
     Transaction transaction(*this);
     for (const ForkLayout* layout : {&kDataForkLayout, &kResourceForkLayout}) {
@@ -242,7 +247,8 @@ FileResult MountedVolume::FinishWrites(MacFile& file) {
       const uint64_t keep =
           BlocksFor(GetU32(layout->ImageField(file, layout->logicalLength)), allocBlockSize_);
       const TreeResult trimmed =
-          fork.extents.Truncate(static_cast<uint32_t>(keep), bitmap_, extents_.get());
+          fork.extents.Truncate(static_cast<uint32_t>(keep), bitmap_, extents_.get(),
+                                trimmedBlocks);
       if (trimmed != TreeResult::kDone) return FileResultOf(trimmed);
     }
     const FileResult stored = StoreFileRecord(file);

@@ -213,6 +213,26 @@ TEST_F(CatalogChanges, FreedBlocksWaitForTheCommit) {
   ExpectClean();
 }
 
+// Blocks a fork took ahead and gave back at its close held nothing: the next file of the
+// same transaction may have them (a volume filled in one transaction is not full early).
+TEST_F(CatalogChanges, BlocksTakenAheadAndUnusedAreFreeAtOnce) {
+  const uint32_t blockSize = volume().AllocBlockSize();
+  MountedVolume::Transaction transaction(volume());
+  MacFile file;
+  ASSERT_EQ(volume().OpenMacFile("D:pieces", kOpenCreate | kOpenWrite, file), FileResult::kOk);
+  const std::vector<uint8_t> piece = PatternBytes(blockSize, 7);
+  for (int i = 0; i < 2; ++i) {  // the second growth takes blocks ahead
+    ASSERT_EQ(volume().WriteDataFork(file, piece.data(), blockSize), blockSize);
+  }
+  ASSERT_EQ(volume().CloseMacFile(file), FileResult::kOk);
+  const uint64_t free = volume().FreeBytes();
+  ASSERT_GT(free, 0u);
+  EXPECT_EQ(WriteMacFile(volume(), "D:rest", PatternBytes(free, 8)), FileResult::kOk);
+  EXPECT_EQ(volume().FreeBytes(), 0u);
+  ASSERT_EQ(transaction.Commit(), TreeResult::kDone);
+  ExpectClean();
+}
+
 // Deleting a file returns every block of both forks, those of its overflow records too,
 // and removes the records.
 TEST(CatalogChangesFragmented, DeleteReturnsEveryBlock) {
