@@ -348,6 +348,8 @@ class ToMacRun {
     if (progress_.Cancelled()) return;
     Fail(status == TransferStatus::kSourceReadError ? copy_text::kPcReadError
                                                     : copy_text::kMacWriteError);
+    // The blocks of the file given up come free for the next files once this is written.
+    Settle();
   }
 
   // Gives the finished file the name of the file it replaces. That one is first moved aside,

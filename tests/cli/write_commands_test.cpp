@@ -243,19 +243,23 @@ TEST_F(WriteCommands, ReadOnlyImagesAndLockedVolumesAreRefused) {
   }
 }
 
-// A file larger than the free space: the message, exit 1, no half file, the others intact.
+// A file larger than the free space: the message, exit 1, no half file, the others intact;
+// the space it had taken is there for the next file of the same command.
 TEST_F(WriteCommands, FullVolume) {
   const std::vector<uint8_t> small = PatternBytes(5000, 4);
+  const std::vector<uint8_t> fits = PatternBytes(1000 * 1024, 6);
   ASSERT_EQ(Run({"put", "-t", "data", PcFile("small", small)}).exitCode, 0);
-  const CliRun run = Run({"put", "-t", "data", PcFile("huge", PatternBytes(1600 * 1024, 5))});
+  const CliRun run = Run({"put", "-t", "data", PcFile("huge", PatternBytes(1600 * 1024, 5)),
+                          PcFile("zfits", fits), ":"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("Error writing Macintosh file. Check disk space!"), std::string::npos)
       << run.err;
   const std::vector<HlsEntry> listed = List("");
-  ASSERT_EQ(listed.size(), 1u);
+  ASSERT_EQ(listed.size(), 2u);
   std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(image_);
   ASSERT_TRUE(oracle);
   EXPECT_EQ(oracle->ReadData("small"), small);
+  EXPECT_EQ(oracle->ReadData("zfits"), fits);
   ExpectClean();
 }
 
