@@ -19,4 +19,19 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return text;
 }
 
+std::string ItemLine(const ItemLines& lines, Translation translation, std::string_view description,
+                     std::string_view name, TranslationType type) {
+  switch (translation) {
+    case Translation::kMacBinary:
+      return Format(lines.macBinary, {name});
+    case Translation::kBinHex:
+      return Format(lines.binHex, {name});
+    case Translation::kAutoDetect:
+      return Format(lines.autoDetect, {description, name});
+    case Translation::kManual:
+      break;
+  }
+  return Format(lines.manual, {name, TranslationName(type)});
+}
+
 }  // namespace tessaport::copy_text

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "transfer/file_type_tables.h"
+#include "transfer/preferences.h"
 #include "transfer/shell.h"
 
 namespace tessaport::copy_text {
@@ -56,6 +58,21 @@ inline constexpr std::string_view kFolderLinkSkipped =
 
 // The pattern with each "%s" replaced by the next argument.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+
+// The item lines of one way of copying, one per translation setting.
+struct ItemLines {
+  std::string_view macBinary;   // %s: the name
+  std::string_view binHex;      // %s: the name
+  std::string_view autoDetect;  // %s: the type's description, then the name
+  std::string_view manual;      // %s: the name, then the translation's name
+};
+inline constexpr ItemLines kToMacLines{kToMacMacBinary, kToMacBinHex, kToMacAuto, kToMacManual};
+inline constexpr ItemLines kToPcLines{kToPcMacBinary, kToPcBinHex, kToPcAuto, kToPcManual};
+
+// The progress item line of a file copied under `translation` (and, in Manual mode, with
+// the translation type `type`).
+std::string ItemLine(const ItemLines& lines, Translation translation, std::string_view description,
+                     std::string_view name, TranslationType type);
 
 // A failure's box: caption "Status", exclamation icon, OK.
 inline Message StatusMessage(std::string text) {

@@ -269,21 +269,6 @@ class ToMacRun {
     return CopyBytes(source, data, source.Size());
   }
 
-  std::string ItemLine(const std::string& pcName, const PcExtensionRow& row,
-                       TranslationType type) const {
-    switch (job_.preferences.translation) {
-      case Translation::kMacBinary:
-        return copy_text::Format(copy_text::kToMacMacBinary, {pcName});
-      case Translation::kBinHex:
-        return copy_text::Format(copy_text::kToMacBinHex, {pcName});
-      case Translation::kAutoDetect:
-        return copy_text::Format(copy_text::kToMacAuto, {row.description, pcName});
-      case Translation::kManual:
-        break;
-    }
-    return copy_text::Format(copy_text::kToMacManual, {pcName, TranslationName(type)});
-  }
-
   // A name free in the folder for a file in transit; empty when the folder cannot be read.
   std::string FreeTemporaryName(uint32_t folderId) {
     for (uint32_t n = 1; n < 100000; ++n) {
@@ -329,7 +314,8 @@ class ToMacRun {
       Fail(copy_text::kMacFileNotCreated);
       return;
     }
-    job_.shell.SetProgressItem(ItemLine(pcName, row, type));
+    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::kToMacLines, preferences.translation,
+                                                   row.description, pcName, type));
     progress_.Start(file.pieces);
     ProgressSink data(target.DataFork(), progress_);
     ProgressSink resource(target.ResourceFork(), progress_);

@@ -176,7 +176,8 @@ class ToPcRun {
       Fail(std::string(copy_text::kPcFileNotOpened));
       return;
     }
-    job_.shell.SetProgressItem(ItemLine(MacRomanToUtf8(macName), row, type));
+    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::kToPcLines, preferences.translation,
+                                                   row.description, MacRomanToUtf8(macName), type));
     const TransferHeader header = FillTransferHeader(facts);
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
     MacForkSource data(volume, file, MacFork::kData);
@@ -201,20 +202,6 @@ class ToPcRun {
       Fail(std::string(status == TransferStatus::kTargetWriteError ? copy_text::kPcWriteError
                                                                    : copy_text::kMacReadError));
     }
-  }
-
-  std::string ItemLine(const std::string& name, const MacTypeRow& row, TranslationType type) const {
-    switch (job_.preferences.translation) {
-      case Translation::kMacBinary:
-        return copy_text::Format(copy_text::kToPcMacBinary, {name});
-      case Translation::kBinHex:
-        return copy_text::Format(copy_text::kToPcBinHex, {name});
-      case Translation::kAutoDetect:
-        return copy_text::Format(copy_text::kToPcAuto, {row.description, name});
-      case Translation::kManual:
-        break;
-    }
-    return copy_text::Format(copy_text::kToPcManual, {name, TranslationName(type)});
   }
 
   MacToPcJob& job_;
