@@ -50,23 +50,24 @@ uint8_t AllocationBitmap::TakenByte(uint32_t index) const {
   return byte;
 }
 
+bool AllocationBitmap::IsTaken(uint32_t block) const {
+  return (TakenByte(block / 8) & (0x80 >> (block % 8))) != 0;
+}
+
 // Whole bytes of taken blocks are skipped and whole bytes of free blocks counted eight at
 // a time; a run is followed no further than `wanted`.
 void AllocationBitmap::Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_t& best,
                             uint32_t& bestStart) const {
-  auto taken = [&](uint32_t block) {
-    return (TakenByte(block / 8) & (0x80 >> (block % 8))) != 0;
-  };
   // Steps over a whole byte of `byte` when p starts one, else over one block.
   auto step = [&](uint32_t at, uint8_t byte) {
     return at % 8 == 0 && at + 8 <= to && TakenByte(at / 8) == byte ? 8u : 1u;
   };
   uint32_t p = from;
   while (p < to && best < wanted) {
-    while (p < to && taken(p)) p += step(p, 0xFF);
+    while (p < to && IsTaken(p)) p += step(p, 0xFF);
     if (p >= to) break;
     const uint32_t runStart = p;
-    while (p < to && !taken(p) && p - runStart < wanted) p += step(p, 0x00);
+    while (p < to && !IsTaken(p) && p - runStart < wanted) p += step(p, 0x00);
     if (p - runStart > best) {
       best = p - runStart;
       bestStart = runStart;
@@ -77,7 +78,7 @@ void AllocationBitmap::Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_
 uint16_t AllocationBitmap::FreeRunAt(uint16_t start, uint16_t wanted) const {
   uint32_t count = 0;
   for (uint32_t block = start; count < wanted && block < allocBlocks_; ++block, ++count) {
-    if ((TakenByte(block / 8) & (0x80 >> (block % 8))) != 0) break;
+    if (IsTaken(block)) break;
   }
   return static_cast<uint16_t>(count);
 }

@@ -4,9 +4,9 @@
 // through the cache's journal and keeps the MDB's free block count in step.
 //
 // Blocks freed since the last commit are held (unless they never held anything of use):
-// the search does not hand them out again until the freeing is on the disk. A transaction that is taken back then never finds the
-// blocks it gave back holding another file's bytes (file data is written straight to its
-// blocks, before the commit that records them).
+// the search does not hand them out again until the freeing is on the disk. A transaction
+// that is taken back then never finds the blocks it gave back holding another file's bytes
+// (file data is written straight to its blocks, before the commit that records them).
 //
 // The search starts where the latest allocation ended, as Macintosh systems do with the
 // volume's allocation pointer: a volume being filled is not scanned from its start for
@@ -69,6 +69,7 @@ class AllocationBitmap {
   void SetBit(uint32_t block, bool used);
   // Bitmap byte `index` with the held blocks and the bits past the last block set.
   uint8_t TakenByte(uint32_t index) const;
+  bool IsTaken(uint32_t block) const;  // used, held, or past the last block
   // The first run of at least `wanted` free blocks in [from, to), or the longest there.
   void Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_t& best,
             uint32_t& bestStart) const;
