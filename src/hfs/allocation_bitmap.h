@@ -71,8 +71,7 @@ class AllocationBitmap {
   uint8_t TakenByte(uint32_t index) const;
   bool IsTaken(uint32_t block) const;  // used, held, or past the last block
   // The first run of at least `wanted` free blocks in [from, to), or the longest there.
-  void Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_t& best,
-            uint32_t& bestStart) const;
+  void Scan(uint32_t from, uint32_t to, uint32_t wanted, uint32_t& best, uint32_t& bestStart) const;
 
   VolumeMdb& mdb_;
   std::vector<NodeCache::Ref> blocks_;

@@ -46,9 +46,8 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
   KeyBuffer key{};
   RecordBuffer record{};
   TreeCursor cursor;
-  const SearchResult found = SearchRecord(btree::kCatalogTree,
-                                    SearchKey::Catalog(parts.parentId, parts.name), cursor, key,
-                                    record);
+  const SearchResult found = SearchRecord(
+      btree::kCatalogTree, SearchKey::Catalog(parts.parentId, parts.name), cursor, key, record);
   if (found == SearchResult::kDamaged) return FileResult::kDamaged;
   const bool existed = found == SearchResult::kFound;
   if (existed) {

@@ -246,9 +246,8 @@ FileResult MountedVolume::FinishWrites(MacFile& file) {
       if (!fork.grown) continue;
       const uint64_t keep =
           BlocksFor(GetU32(layout->ImageField(file, layout->logicalLength)), allocBlockSize_);
-      const TreeResult trimmed =
-          fork.extents.Truncate(static_cast<uint32_t>(keep), bitmap_, extents_.get(),
-                                trimmedBlocks);
+      const TreeResult trimmed = fork.extents.Truncate(static_cast<uint32_t>(keep), bitmap_,
+                                                       extents_.get(), trimmedBlocks);
       if (trimmed != TreeResult::kDone) return FileResultOf(trimmed);
     }
     const FileResult stored = StoreFileRecord(file);

@@ -24,9 +24,7 @@ std::array<char, 4> CodeAt(const MacFile& file, size_t recordOffset) {
 
 }  // namespace
 
-bool IsOpenMacFile(const MacFile& file) {
-  return file.tag == kMacFileTag;
-}
+bool IsOpenMacFile(const MacFile& file) { return file.tag == kMacFileTag; }
 
 void SetFileTypeCreator(MacFile& file, const std::array<char, 4>& type,
                         const std::array<char, 4>& creator) {

@@ -219,8 +219,8 @@ class MountedVolume {
   int64_t ReadFork(MacFile& file, const ForkLayout& fork, uint8_t* buffer, uint32_t count);
   int64_t WriteFork(MacFile& file, const ForkLayout& fork, const uint8_t* buffer, uint32_t count);
   // Inserts a new, empty file record and hands back its key and record.
-  FileResult CreateFileRecord(const MacPathParts& parts, KeyBuffer& keyOut,
-                              RecordBuffer& recordOut, TreeCursor& placed);
+  FileResult CreateFileRecord(const MacPathParts& parts, KeyBuffer& keyOut, RecordBuffer& recordOut,
+                              TreeCursor& placed);
   FileResult TruncateFile(MacFile& file);
   FileResult GrowFork(MacFile& file, const ForkLayout& fork, uint32_t blocks);
   FileResult StoreFileRecord(MacFile& file);

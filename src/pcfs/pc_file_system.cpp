@@ -35,8 +35,9 @@ PcItemInfo InfoOfStat(const struct stat& st) {
 // What the folder entry itself says of the item.
 PcItemInfo InfoOfEntry(const dirent& entry) {
   PcItemInfo info;
-  info.kind = entry.d_type == DT_DIR ? PcItemKind::kFolder
-              : entry.d_type == DT_REG ? PcItemKind::kFile : PcItemKind::kOther;
+  info.kind = entry.d_type == DT_DIR   ? PcItemKind::kFolder
+              : entry.d_type == DT_REG ? PcItemKind::kFile
+                                       : PcItemKind::kOther;
   info.link = entry.d_type == DT_LNK;
   info.inode = entry.d_ino;
   return info;

@@ -24,8 +24,8 @@ std::string JoinRowNames(std::span<const ListRow> rows, size_t count) {
 // file row is never a folder, linked or not.)
 WalkItem SelectedItem(const std::string& base, RowKind kind, const std::string& name) {
   PcItemInfo info;
-  if (kind == RowKind::kFolder && GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk && info.link &&
-      info.kind == PcItemKind::kFolder) {
+  if (kind == RowKind::kFolder && GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk &&
+      info.link && info.kind == PcItemKind::kFolder) {
     return {WalkItemKind::kFolderLink, name, 0, {}};
   }
   return {kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, 0, {}};
@@ -76,9 +76,8 @@ FolderListing PcWalk::Lister::ListFolder(std::span<const WalkItem> path) {
   // The root row's folder (an empty name) is the root the user chose; any other folder is
   // entered only when it is no link.
   const bool isRoot = path.back().name.empty();
-  const PcFolderListing found =
-      ListPcFolder(JoinPath(base_, path), isRoot ? PcLinks::kFollow : PcLinks::kNoFollow,
-                   PcDetail::kKinds);
+  const PcFolderListing found = ListPcFolder(
+      JoinPath(base_, path), isRoot ? PcLinks::kFollow : PcLinks::kNoFollow, PcDetail::kKinds);
   FolderListing listing;
   listing.identity = {found.folder.device, found.folder.inode};
   if (found.status != PcStatus::kOk) listing.error = PcStatusText(found.status);

@@ -28,7 +28,8 @@ bool MemorySink::Write(const uint8_t* data, size_t count) {
   return true;
 }
 
-PcFileSource::PcFileSource(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+PcFileSource::PcFileSource(const std::string& path)
+    : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
   struct stat info {};
   if (fd_ >= 0 && fstat(fd_, &info) == 0) size_ = static_cast<uint64_t>(info.st_size);
 }
@@ -106,8 +107,11 @@ bool PcFileSink::WriteOut(const uint8_t* data, size_t count) {
   while (done < count && !failed_) {
     const ssize_t put = write(fd_, data + done, count - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) failed_ = true;
-    else done += static_cast<size_t>(put);
+    if (put <= 0) {
+      failed_ = true;
+    } else {
+      done += static_cast<size_t>(put);
+    }
   }
   return !failed_;
 }

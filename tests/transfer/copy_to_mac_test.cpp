@@ -1,8 +1,8 @@
 // Copy to Macintosh over a volume in memory: names, every translation, the checks made
 // before the volume is touched, failures that end one item, Cancel and progress.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fmt/format.h>
 
 #include <filesystem>
 
@@ -263,7 +263,8 @@ TEST_F(CopyToMac, AFullOrLockedVolumeKeepsTheOldFileAndGoesOn) {
   mac_.AddFile("big", {{}, Bytes("old"), {}});
   mac_.SetSpace(50000);
   EXPECT_EQ(Copy({"big", "small"}).failures, 1u);
-  EXPECT_THAT(shell_.Messages(), ElementsAre(Status("Error writing Macintosh file. Check disk space!")));
+  EXPECT_THAT(shell_.Messages(),
+              ElementsAre(Status("Error writing Macintosh file. Check disk space!")));
   EXPECT_THAT(mac_.Items(), ElementsAre("big", "small"));
   EXPECT_EQ(mac_.File("big")->data, Bytes("old"));
   EXPECT_EQ(mac_.File("small")->data, Bytes("fits"));
@@ -296,7 +297,8 @@ TEST_F(CopyToMac, AFailedSettleLosesOnlyItsOwnItems) {
   // The first settle comes after F and 255 of its files.
   EXPECT_EQ(outcome.filesCopied, 1u);
   EXPECT_EQ(outcome.failures, 255u);
-  EXPECT_THAT(shell_.Messages(), ElementsAre(Status("Error writing Macintosh file. Check disk space!")));
+  EXPECT_THAT(shell_.Messages(),
+              ElementsAre(Status("Error writing Macintosh file. Check disk space!")));
   EXPECT_THAT(mac_.Items(), ElementsAre("G:", "G:a", "kept"));
 }
 
