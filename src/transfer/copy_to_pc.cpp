@@ -144,8 +144,10 @@ class ToPcRun {
     volume.SetCurrentFolderId(folderId);
     MacFile file;
     std::optional<CatalogEntry> entry;
-    if (volume.OpenMacFile(":" + macName, kOpenRead, file) != FileResult::kOk ||
-        !(entry = EntryOfOpenFile(file))) {
+    if (volume.OpenMacFile(":" + macName, kOpenRead, file) == FileResult::kOk) {
+      entry = EntryOfOpenFile(file);
+    }
+    if (!entry) {
       static_cast<void>(volume.CloseMacFile(file));
       Fail(std::string(copy_text::kMacFileNotOpened));
       return;
