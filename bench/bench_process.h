@@ -1,10 +1,11 @@
 // What the benchmarks that compare with peer programs (hfsutils, macutils, cp) share:
 // running a program with its output thrown away and its own HOME (hfsutils keeps its
-// mounted volume there), and zero-filled image files.
+// mounted volume there), the CPU time the programs used, and zero-filled image files.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,15 @@ inline bool RunQuiet(std::vector<std::string> argv, const std::string& home,
   int status = 0;
   return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
+}
+
+// CPU time (user and system) that the programs run and waited for so far have used, in
+// milliseconds: the difference around a run is the run's CPU cost as a whole process.
+inline double ChildrenCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
 }
 
 inline bool ZeroFile(const std::string& path, uint64_t size) {

@@ -1,7 +1,9 @@
 // Copies in MacBinary II, compared in the same run with hfsutils' hcopy -m on the same
 // data: put -r and get -r of a folder of 2,000 small files, and put and get of one 50 MB
 // file. Both sides run as programs with their output going nowhere; each put starts from
-// a fresh copy of the same blank image (made outside the timing).
+// a fresh copy of the same blank image (made outside the timing). For the small files
+// hfsutils is mounted outside the timing, so only hcopy itself is timed; cpu_ms is the CPU
+// time of the programs timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -112,16 +114,22 @@ Data& TheData() {
   return data;
 }
 
+// Times `run` after an untimed `prepare`; the counter cpu_ms is the CPU time of the
+// programs `run` starts, as whole processes.
 template <typename Prepare, typename Run>
 void Measure(benchmark::State& state, Prepare prepare, Run run) {
   Data& data = TheData();
   if (!data.ok) return state.SkipWithError("the benchmark data could not be made");
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare(data);
     state.ResumeTiming();
+    const double before = tessaport::bench::ChildrenCpuMs();
     if (!run(data)) return state.SkipWithError("the copy failed");
+    cpu += tessaport::bench::ChildrenCpuMs() - before;
   }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 void CliPutSmall(benchmark::State& state) {
@@ -136,10 +144,13 @@ void HcopyPutSmall(benchmark::State& state) {
   std::vector<std::string> hcopy = {"hcopy", "-m"};
   for (const auto& entry : fs::directory_iterator(TheData().smallHost)) hcopy.push_back(entry.path());
   hcopy.push_back(":Small");
-  Measure(state, [&](Data& d) { d.Fresh(target); }, [&](Data& d) {
-    return RunQuiet({"hmount", target}, d.home) && RunQuiet({"hmkdir", ":Small"}, d.home) &&
-           RunQuiet(hcopy, d.home) && RunQuiet({"humount"}, d.home);
-  });
+  // Mounted (and the folder made) beforehand, as a user of hfsutils does once.
+  bool ready = true;
+  Measure(state, [&](Data& d) {
+    ready = d.Fresh(target) && RunQuiet({"hmount", target}, d.home) &&
+            RunQuiet({"hmkdir", ":Small"}, d.home);
+  }, [&](Data& d) { return ready && RunQuiet(hcopy, d.home); });
+  RunQuiet({"humount"}, TheData().home);
 }
 
 void CliGetSmall(benchmark::State& state) {
@@ -157,12 +168,16 @@ void HcopyGetSmall(benchmark::State& state) {
     std::snprintf(name, sizeof name, ":Small:File %04d", i);
     hcopy.push_back(name);
   }
-  Measure(state, [&](Data& d) { out = d.Out(); }, [&](Data& d) {
+  bool ready = true;
+  Measure(state, [&](Data& d) {
+    out = d.Out();
+    ready = RunQuiet({"hmount", d.smallImage}, d.home);
+  }, [&](Data& d) {
     std::vector<std::string> argv = hcopy;
     argv.push_back(out);
-    return RunQuiet({"hmount", d.smallImage}, d.home) && RunQuiet(argv, d.home) &&
-           RunQuiet({"humount"}, d.home);
+    return ready && RunQuiet(argv, d.home);
   });
+  RunQuiet({"humount"}, TheData().home);
 }
 
 void CliPutLarge(benchmark::State& state) {

@@ -1,8 +1,11 @@
 // Reading HFS volumes, compared in the same run with hfsutils on the same images:
 // listing a folder of 2,000 files, and reading a 50 MB file. Each task is timed three
 // ways: the engine in this process (attach, mount, work), tessaport-cli as a program, and
-// hfsutils' hls or hcopy as a program (both programs with their output going nowhere).
-// The images are made with hfsutils when the program starts.
+// hfsutils' hls or hcopy as a program (both programs with their output going nowhere;
+// hfsutils is mounted beforehand, so hls pays no mount). The programs' counter cpu_ms is
+// the CPU time of the whole process. tessaport-cli --version beside /bin/true shows what
+// starting the program costs over the floor of starting any process. The images are made
+// with hfsutils when the program starts.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -20,6 +23,7 @@
 namespace {
 
 using namespace tessaport;
+using bench::ChildrenCpuMs;
 using bench::RunQuiet;
 using bench::ZeroFile;
 namespace fs = std::filesystem;
@@ -129,23 +133,37 @@ void EngineListFolder(benchmark::State& state) {
   }
 }
 
+// Runs a program once per iteration and counts its CPU time.
+void RunEachIteration(benchmark::State& state, const std::vector<std::string>& argv,
+                      const std::string& home) {
+  const double cpuBefore = ChildrenCpuMs();
+  for (auto _ : state) {
+    if (!RunQuiet(argv, home)) return state.SkipWithError("the program failed");
+  }
+  state.counters["cpu_ms"] =
+      benchmark::Counter(ChildrenCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
+}
+
 void CliListFolder(benchmark::State& state) {
   Images& images = TheImages();
   if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
-  for (auto _ : state) {
-    if (!RunQuiet({images.cli, "ls", images.folderImage, "Folder"}, images.folderHome)) {
-      return state.SkipWithError("tessaport-cli ls failed");
-    }
-  }
+  RunEachIteration(state, {images.cli, "ls", images.folderImage, "Folder"}, images.folderHome);
 }
 
 void HlsListFolder(benchmark::State& state) {
   Images& images = TheImages();
   if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
-  for (auto _ : state) {
-    if (!RunQuiet({"hls", "-U", ":Folder"}, images.folderHome)) return state.SkipWithError("hls failed");
-  }
+  RunEachIteration(state, {"hls", "-U", ":Folder"}, images.folderHome);
 }
+
+void CliVersion(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("hfsutils could not make the images");
+  RunEachIteration(state, {images.cli, "--version"}, {});
+}
+
+// The floor: starting and ending a process that does nothing.
+void TrueProcess(benchmark::State& state) { RunEachIteration(state, {"true"}, {}); }
 
 void EngineReadLargeFile(benchmark::State& state) {
   Images& images = TheImages();
@@ -193,6 +211,8 @@ void HcopyReadLargeFile(benchmark::State& state) {
 BENCHMARK(EngineListFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(CliListFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HlsListFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CliVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TrueProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineReadLargeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(CliReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HcopyReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,6 +20,7 @@
 
 namespace {
 
+using tessaport::bench::ChildrenCpuMs;
 using tessaport::bench::RunQuiet;
 using tessaport::bench::ZeroFile;
 namespace fs = std::filesystem;
@@ -154,22 +155,32 @@ void BM_PutLargeFile_Cp(benchmark::State& state) {
 }
 BENCHMARK(BM_PutLargeFile_Cp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The CPU time of the programs run in the timed parts, per iteration, as counter cpu_ms.
+void CountCpu(benchmark::State& state, double cpuMs) {
+  state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+
 void BM_PutSmallFiles_Tessaport(benchmark::State& state) {
   if (!Ready(state)) return;
   Data& d = Shared();
+  double cpu = 0;
   for (auto _ : state) {
     const std::string image = d.Fresh(state, d.pristine);
     std::vector<std::string> put = {d.cli, "put", "-t", "data", image};
     put.insert(put.end(), d.small.begin(), d.small.end());
     put.push_back(":");
+    const double before = ChildrenCpuMs();
     Check(state, RunQuiet(put, ""));
+    cpu += ChildrenCpuMs() - before;
   }
+  CountCpu(state, cpu);
 }
 BENCHMARK(BM_PutSmallFiles_Tessaport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PutSmallFiles_Hcopy(benchmark::State& state) {
   if (!Ready(state)) return;
   Data& d = Shared();
+  double cpu = 0;
   for (auto _ : state) {
     const std::string image = d.Fresh(state, d.pristine);
     state.PauseTiming();
@@ -178,8 +189,11 @@ void BM_PutSmallFiles_Hcopy(benchmark::State& state) {
     copy.insert(copy.end(), d.small.begin(), d.small.end());
     copy.push_back(":");
     state.ResumeTiming();
+    const double before = ChildrenCpuMs();
     Check(state, mounted && RunQuiet(copy, d.home));
+    cpu += ChildrenCpuMs() - before;
   }
+  CountCpu(state, cpu);
 }
 BENCHMARK(BM_PutSmallFiles_Hcopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,12 +1,33 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "disk/image/image_attach.h"
 #include "disk/linux/posix_device_system.h"
 
 namespace tessaport {
+
+namespace {
+
+struct CommandEntry {
+  std::string_view name;
+  void (*add)(CLI::App& app, CliContext& context);
+};
+
+// Every command, in the order the help lists them.
+constexpr CommandEntry kCommands[] = {
+    {"scan", AddScanCommand},       {"devices", AddDevicesCommand}, {"info", AddInfoCommand},
+    {"ls", AddLsCommand},           {"cat", AddCatCommand},         {"newimage", AddNewImageCommand},
+    {"format", AddFormatCommand},   {"check", AddCheckCommand},     {"rsrc", AddRsrcCommand},
+    {"mkdir", AddMkdirCommand},     {"rm", AddRmCommand},           {"mv", AddMvCommand},
+    {"settype", AddSettypeCommand}, {"put", AddPutCommand},         {"get", AddGetCommand},
+};
+
+}  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   PosixDeviceSystem system;
@@ -20,21 +41,18 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                "tessaport-cli"};
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", TESSAPORT_VERSION, "Print the version and exit");
-  AddScanCommand(app, context);
-  AddDevicesCommand(app, context);
-  AddInfoCommand(app, context);
-  AddLsCommand(app, context);
-  AddCatCommand(app, context);
-  AddNewImageCommand(app, context);
-  AddFormatCommand(app, context);
-  AddCheckCommand(app, context);
-  AddRsrcCommand(app, context);
-  AddMkdirCommand(app, context);
-  AddRmCommand(app, context);
-  AddMvCommand(app, context);
-  AddSettypeCommand(app, context);
-  AddPutCommand(app, context);
-  AddGetCommand(app, context);
+  // A run that names its command builds only that one: building every command's options
+  // was most of the start-up of a short command, and scripts call the program in loops.
+  // --version needs none; otherwise, without a command (help, a usage error), every
+  // command is there to be listed.
+  const std::string_view first = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+  const auto named = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [first](const CommandEntry& c) { return c.name == first; });
+  for (const CommandEntry& command : kCommands) {
+    if (first != "--version" && (named == std::end(kCommands) || named == &command)) {
+      command.add(app, context);
+    }
+  }
 
   try {
     app.parse(argc, argv);

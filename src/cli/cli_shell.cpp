@@ -11,7 +11,9 @@ constexpr size_t kItemWidth = 50;
 
 MessageAnswer CliShell::ShowMessage(const Message& message) {
   ClearLine();
-  err_ << "tessaport-cli: " << message.text << '\n';
+  err_ << "tessaport-cli: ";
+  if (!message.item.empty()) err_ << '\'' << message.item << "': ";
+  err_ << message.text << '\n';
   return message.buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 

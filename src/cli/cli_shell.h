@@ -1,5 +1,5 @@
 // The copy engine's Shell on the command line: messages go to standard error as
-// "tessaport-cli: <text>", a progress bar is drawn on standard error when it is a terminal
+// "tessaport-cli: <text>", or "tessaport-cli: '<item>': <text>" when about one item, a progress bar is drawn on standard error when it is a terminal
 // (nothing otherwise), and no question is ever asked: the options decide.
 #pragma once
 

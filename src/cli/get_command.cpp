@@ -28,7 +28,8 @@ struct GetOptions {
 // The Macintosh list that selects the item `macPath` names, in the folder that holds it;
 // the root stands for everything in it. False after reporting why there is none.
 bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string& utf8,
-                   bool recursive, ListModel& list, uint32_t& folderId) {
+                   bool recursive, ListModel& list, uint32_t& folderId,
+                   std::string& folderPath) {
   std::optional<std::string> macPath = MacPathArgument(context, utf8);
   if (!macPath) return false;
   while (!macPath->empty() && macPath->back() == ':') macPath->pop_back();
@@ -67,6 +68,8 @@ bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string
     return false;
   }
   folderId = parts.parentId;
+  const size_t colon = macPath->rfind(':');
+  folderPath = colon == std::string::npos ? std::string() : macPath->substr(0, colon);
   list.AddPathRow(volume.VolumeName(), parts.parentId);
   list.AddRow(entry.IsFolder() ? RowKind::kFolder : RowKind::kFile, entry.name, entry.id);
   list.Select(1);
@@ -91,14 +94,18 @@ void RunGet(CliContext& context, const GetOptions& options) {
   CliShell shell(context.err, ErrorsGoToTerminal());
   Preferences preferences = CopyPreferences(options.mode, options.number);
   uint32_t duplicateCounter = 0;
+  // Shared by the jobs, so that no item replaces a file another one wrote.
+  PcTargetsWritten written;
   for (size_t i = 0; i + 1 < options.paths.size(); ++i) {
     ListModel list;
     uint32_t folderId = 0;
-    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, list, folderId)) {
+    std::string folderPath;
+    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, list, folderId,
+                       folderPath)) {
       continue;
     }
-    MacToPcJob job{shell,    preferences,         volume,          folders,
-                   list,     folderId,            pcFolder.string(), duplicateCounter};
+    MacToPcJob job{shell,    preferences, volume,           folders,          list,
+                   folderId, pcFolder.string(), duplicateCounter, folderPath, &written};
     if (CopyMacItemsToPc(job).failures > 0) context.exitCode = kExitFailed;
   }
 }

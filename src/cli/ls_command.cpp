@@ -57,43 +57,70 @@ class Lister {
   Lister(CliContext& context, MountedVolume& volume, const LsOptions& options)
       : context_(context), volume_(volume), options_(options) {}
 
-  // Lists one folder, then (with -R) each folder inside it under its path.
+  // Lists one folder, then (with -R) each folder inside it under its path. The entries are
+  // decoded one at a time as the catalog is walked and the lines written in one piece: a
+  // folder of thousands of files costs no list of entries.
   bool ListFolder(uint32_t folderId, const std::string& path, size_t depth) {
     if (depth > kMaxListingDepth || !visited_.insert(folderId).second) {
       context_.Fail(fmt::format("the catalog is damaged: folder '{}' is nested in itself "
                                 "or too deeply", MacRomanToUtf8(path)));
       return false;
     }
-    std::vector<CatalogEntry> entries;
-    if (volume_.ReadFolder(folderId, entries) != FileResult::kOk) {
+    std::string folderLines;
+    std::string fileLines;
+    std::vector<std::pair<uint32_t, std::string>> subfolders;
+    KeyBuffer key{};
+    RecordBuffer record{};
+    volume_.SetCurrentFolderId(folderId);
+    WalkResult step = volume_.FirstFolderEntry(key, record);
+    std::optional<CatalogEntry> entry;
+    if (step == WalkResult::kRecord) {
+      entry = DecodeCatalogEntry(key, record);
+      if (!entry || entry->kind != CatalogKind::kFolderThread) step = WalkResult::kDamaged;
+    }
+    while (step == WalkResult::kRecord &&
+           (step = volume_.NextFolderEntry(key, record)) == WalkResult::kRecord) {
+      entry = DecodeCatalogEntry(key, record);
+      if (!entry) {
+        step = WalkResult::kDamaged;
+      } else if (entry->IsFolder()) {
+        AppendLine(*entry, folderLines);
+        if (options_.recursive) subfolders.emplace_back(entry->id, entry->name);
+      } else if (entry->IsFile() && (options_.all || !entry->Invisible())) {
+        AppendLine(*entry, fileLines);
+      }
+    }
+    if (step != WalkResult::kEnd) {
       context_.Fail(fmt::format("cannot list '{}': the catalog is damaged",
                                 path.empty() ? ":" : MacRomanToUtf8(path)));
       return false;
     }
-    std::vector<const CatalogEntry*> shown;
-    for (const bool folders : {true, false}) {
-      for (const CatalogEntry& entry : entries) {
-        if (entry.IsFolder() == folders && (options_.all || !entry.Invisible())) {
-          shown.push_back(&entry);
-        }
-      }
-    }
-    for (const CatalogEntry* entry : shown) Print(*entry);
-    if (!options_.recursive) return true;
-    for (const CatalogEntry* entry : shown) {
-      if (!entry->IsFolder()) continue;
-      const std::string childPath = path.empty() ? entry->name : path + ":" + entry->name;
+    folderLines += fileLines;
+    context_.out.write(folderLines.data(), static_cast<std::streamsize>(folderLines.size()));
+    for (const auto& [id, name] : subfolders) {
+      const std::string childPath = path.empty() ? name : path + ":" + name;
       context_.out << '\n' << MacRomanToUtf8(childPath) << ":\n";
-      if (!ListFolder(entry->id, childPath, depth + 1)) return false;
+      if (!ListFolder(id, childPath, depth + 1)) return false;
     }
     return true;
   }
 
   void Print(const CatalogEntry& entry) {
-    context_.out << (options_.longFormat ? LongLine(entry) : MacRomanToUtf8(entry.name)) << '\n';
+    std::string line;
+    AppendLine(entry, line);
+    context_.out << line;
   }
 
  private:
+  void AppendLine(const CatalogEntry& entry, std::string& lines) const {
+    if (options_.longFormat) {
+      lines += LongLine(entry);
+    } else {
+      lines += MacRomanToUtf8(entry.name);
+    }
+    lines += '\n';
+  }
+
   CliContext& context_;
   MountedVolume& volume_;
   const LsOptions& options_;

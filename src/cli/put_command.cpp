@@ -100,11 +100,13 @@ void RunPut(CliContext& context, const PutOptions& options) {
   VolumeCopyTarget target(volume);
   CliShell shell(context.err, ErrorsGoToTerminal());
   Preferences preferences = CopyPreferences(options.mode, false);
-  // Items of one PC folder go in one job, so that their changes reach the disk together.
+  // Items of one PC folder go in one job, so that their changes reach the disk together;
+  // the jobs share what they wrote, so no item replaces another's file.
   ListModel list;
+  MacTargetsWritten written;
   auto copyList = [&] {
     if (list.SelectedCount() == 0) return;
-    PcToMacJob job{shell, preferences, target, list, folderId};
+    PcToMacJob job{shell, preferences, target, list, folderId, &written};
     if (CopyPcItemsToMac(job).failures > 0) context.exitCode = kExitFailed;
     list.Clear();
   };

@@ -158,6 +158,17 @@ PcStatus MovePcFile(const std::string& from, const std::string& to, PcReplace re
   return rename(from.c_str(), to.c_str()) == 0 ? PcStatus::kOk : LastError();
 }
 
+PcStatus CheckPcFileReplaceable(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return LastError();
+  if (S_ISLNK(st.st_mode)) return PcStatus::kOk;
+  if (S_ISDIR(st.st_mode)) return PcStatus::kNotAFile;
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  close(fd);
+  return PcStatus::kOk;
+}
+
 std::optional<uint64_t> PcFreeBytes(const std::string& path) {
   struct statvfs fs {};
   if (statvfs(path.c_str(), &fs) != 0) return std::nullopt;

@@ -70,6 +70,11 @@ enum class PcReplace : uint8_t { kNo, kYes };
 // step (nobody sees the path without a file).
 PcStatus MovePcFile(const std::string& from, const std::string& to, PcReplace replace);
 
+// Whether a copy may replace the item at `path`: kOk for a file that this user could open
+// for writing, or a symbolic link (the link itself is replaced); otherwise why not (a
+// read-only file, a folder, a pipe nobody reads). Nothing is changed.
+PcStatus CheckPcFileReplaceable(const std::string& path);
+
 // Free bytes on the file system that holds `path` for the user, or nothing when the
 // system cannot tell.
 std::optional<uint64_t> PcFreeBytes(const std::string& path);

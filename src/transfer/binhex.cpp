@@ -270,13 +270,14 @@ TransferStatus BinHexDecoder::ParseHeader(TransferHeader& header) {
   }
   header = TransferHeader();
   header.SetName(name);
+  if (header.MacName().empty()) return TransferStatus::kNotBinHex;  // the name is a zero byte
   FourCharCode type;
   FourCharCode creator;
   std::copy_n(tail.begin() + kTailType, type.size(), type.begin());
   std::copy_n(tail.begin() + kTailCreator, creator.size(), creator.begin());
   header.SetType(type);
   header.SetCreator(creator);
-  header.SetFinderFlagsHigh(tail[kTailFlags]);
+  header.SetFinderFlags(GetU16(tail.data() + kTailFlags));
   header.SetDataLength(GetU32(tail.data() + kTailDataLength));
   header.SetResourceLength(GetU32(tail.data() + kTailResourceLength));
   return TransferStatus::kOk;

@@ -68,9 +68,9 @@ class BinHexDecoder {
 
   // Finds the introduction line (at the start of any line, after any other lines, with
   // carriage-return or line-feed line ends) and reads the header section into the transfer
-  // header: name (1 to 63 characters), type, creator, Finder flags (high byte), fork
-  // lengths. kOk, kNotBinHex (no introduction, no ":", a bad name length or a bad header
-  // CRC) or kSourceReadError.
+  // header: name (1 to 63 characters), type, creator, Finder flags (both bytes), fork
+  // lengths. kOk, kNotBinHex (no introduction, no ":", a bad name length, a name that is
+  // empty up to its first zero byte, or a bad header CRC) or kSourceReadError.
   [[nodiscard]] TransferStatus ParseHeader(TransferHeader& header);
   // Decodes both forks with their CRC checks. A CRC mismatch or text that ends early is
   // kSourceReadError; run it into DiscardSinks first to learn that before writing.

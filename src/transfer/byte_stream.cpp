@@ -28,10 +28,23 @@ bool MemorySink::Write(const uint8_t* data, size_t count) {
   return true;
 }
 
-PcFileSource::PcFileSource(const std::string& path)
-    : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+PcFileSource::PcFileSource(const std::string& path) {
+  // Opened without waiting (a pipe with no writer would hold the open up for ever) and
+  // looked at before anything is read: only a plain file is kept open.
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) {
+    // A socket cannot be opened at all.
+    notAFile_ = errno == ENXIO;
+    return;
+  }
   struct stat info {};
-  if (fd_ >= 0 && fstat(fd_, &info) == 0) size_ = static_cast<uint64_t>(info.st_size);
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    notAFile_ = !S_ISDIR(info.st_mode);
+    close(fd_);
+    fd_ = -1;
+    return;
+  }
+  size_ = static_cast<uint64_t>(info.st_size);
 }
 
 PcFileSource::~PcFileSource() {

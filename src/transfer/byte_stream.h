@@ -83,7 +83,8 @@ class DiscardSink : public ByteSink {
   uint64_t written_ = 0;
 };
 
-// A PC file opened for reading.
+// A PC file opened for reading. Only a plain file is kept open: a pipe, a socket or a
+// device is refused (NotAFile) and never read, so nothing waits on one.
 class PcFileSource : public ByteSource, public RandomAccessSource {
  public:
   explicit PcFileSource(const std::string& path);
@@ -92,6 +93,8 @@ class PcFileSource : public ByteSource, public RandomAccessSource {
   PcFileSource& operator=(const PcFileSource&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // True when the path names a pipe, a socket or a device.
+  bool NotAFile() const { return notAFile_; }
   int64_t Read(uint8_t* buffer, size_t count) override;
   uint64_t Size() const override { return size_; }  // as it was when opened
   bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) override;
@@ -100,6 +103,7 @@ class PcFileSource : public ByteSource, public RandomAccessSource {
 
  private:
   int fd_ = -1;
+  bool notAFile_ = false;
   uint64_t size_ = 0;
 };
 

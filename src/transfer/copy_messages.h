@@ -55,6 +55,17 @@ inline constexpr std::string_view kMacFolderUnreadable =
 inline constexpr std::string_view kPcFolderUnreadable = "Error reading PC folder '%s': %s!";
 inline constexpr std::string_view kFolderLinkSkipped =
     "'%s' is a link to a folder and is not copied!";
+// A later item whose target an earlier item of the same copy wrote: the target's name,
+// then the earlier item.
+inline constexpr std::string_view kSameTarget =
+    "Not copied: this copy has already written '%s' from '%s'!";
+// A PC item that is neither a file nor a folder; not counted as a failure.
+inline constexpr std::string_view kNotFileOrFolder =
+    "Not copied: only files and folders are copied, and this is a pipe, socket or device.";
+// A link where a PC folder is to be made: it is not written through.
+inline constexpr std::string_view kPcFolderIsLink =
+    "Error creating PC folder: a link of that name is there, and copies are not written "
+    "through links!";
 
 // The pattern with each "%s" replaced by the next argument.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
@@ -74,10 +85,10 @@ inline constexpr ItemLines kToPcLines{kToPcMacBinary, kToPcBinHex, kToPcAuto, kT
 std::string ItemLine(const ItemLines& lines, Translation translation, std::string_view description,
                      std::string_view name, TranslationType type);
 
-// A failure's box: caption "Status", exclamation icon, OK.
-inline Message StatusMessage(std::string text) {
+// A failure's box: caption "Status", exclamation icon, OK; `item` names what it is about.
+inline Message StatusMessage(std::string text, std::string item = {}) {
   return {std::move(text), std::string(kCaptionStatus), MessageIcon::kExclamation,
-          MessageButtons::kOk};
+          MessageButtons::kOk, std::move(item)};
 }
 
 }  // namespace tessaport::copy_text

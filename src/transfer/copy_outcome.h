@@ -1,14 +1,27 @@
-// What a copy command did, for front ends that report it in an exit code.
+// What a copy command did, for front ends that report it in an exit code or a summary.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tessaport {
+
+// An item a copy did not copy: what it is (a PC path, or a Macintosh path in colon syntax
+// from the folder copied from; UTF-8) and the message shown about it.
+struct CopyItemNote {
+  std::string item;
+  std::string text;
+  bool failed = true;  // false for an item skipped on purpose (a pipe, a socket, a device)
+};
 
 struct CopyOutcome {
   uint32_t filesCopied = 0;
   uint32_t failures = 0;  // items that showed a failure message
+  uint32_t skipped = 0;   // items left out on purpose, with a message
   bool cancelled = false;
+  // Every item not copied, in the order met, with its message.
+  std::vector<CopyItemNote> notCopied;
 };
 
 }  // namespace tessaport

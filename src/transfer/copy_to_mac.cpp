@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "hfs/mac_roman.h"
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_walk.h"
 #include "transfer/binhex.h"
 #include "transfer/copy_messages.h"
 #include "transfer/copy_progress.h"
 #include "transfer/file_type_tables.h"
+#include "transfer/finder_flags.h"
 #include "transfer/macbinary.h"
 #include "transfer/macpaint_pcx.h"
 #include "transfer/pcx_header.h"
@@ -58,7 +60,8 @@ struct PreparedFile {
 
 class ToMacRun {
  public:
-  explicit ToMacRun(PcToMacJob& job) : job_(job), progress_(job.shell) {}
+  explicit ToMacRun(PcToMacJob& job)
+      : job_(job), progress_(job.shell), written_(job.written ? *job.written : ownWritten_) {}
 
   CopyOutcome Run() {
     Shell& shell = job_.shell;
@@ -88,6 +91,7 @@ class ToMacRun {
   };
 
   void Handle(const WalkItem& item, const PcWalk& walk) {
+    item_ = walk.ItemPath(item);
     switch (item.kind) {
       case WalkItemKind::kFolder:
         folders_.push_back(folders_.back().id == 0 ? MacFolder{0, false} : MakeFolder(item.name));
@@ -98,7 +102,7 @@ class ToMacRun {
       case WalkItemKind::kFile:
         // The files of a folder that could not be made have nowhere to go; the folder's
         // failure was shown.
-        if (folders_.back().id != 0) CopyFile(walk.ItemPath(item), item.name, folders_.back().id);
+        if (folders_.back().id != 0) CopyFile(item_, item.name, folders_.back().id);
         break;
       case WalkItemKind::kUnreadableFolder:
         Fail(copy_text::Format(copy_text::kPcFolderUnreadable, {item.name, item.error}));
@@ -109,11 +113,25 @@ class ToMacRun {
     }
   }
 
+  // Shows a failure of the item in hand and counts it.
   void Fail(std::string text) {
     ++outcome_.failures;
-    job_.shell.ShowMessage(copy_text::StatusMessage(std::move(text)));
+    Note(std::move(text), true);
   }
   void Fail(std::string_view text) { Fail(std::string(text)); }
+  void Note(std::string text, bool failed) {
+    job_.shell.ShowMessage(copy_text::StatusMessage(text, item_));
+    outcome_.notCopied.push_back({item_, std::move(text), failed});
+  }
+
+  // True (after a failure shown) when an earlier item of this copy was written to `name`
+  // in the folder: this item would replace it.
+  bool WrittenByThisCopy(uint32_t folderId, const std::string& name) {
+    const WrittenTarget* earlier = written_.Find(folderId, name);
+    if (earlier == nullptr) return false;
+    Fail(copy_text::Format(copy_text::kSameTarget, {earlier->name, earlier->source}));
+    return true;
+  }
 
   // The folder made (or found: copying into a folder that exists adds to it); ID 0 after a
   // failure shown.
@@ -126,6 +144,7 @@ class ToMacRun {
     job_.shell.SetProgressItem(copy_text::Format(copy_text::kCreatingMacFolder, {pcName}));
     MacCopyTarget& target = job_.target;
     const uint32_t parentId = folders_.back().id;
+    if (WrittenByThisCopy(parentId, *name)) return {0, false};
     const MacItemLookup found = target.Lookup(parentId, *name);
     if (found.result == FileResult::kOk && found.kind == MacItemKind::kFolder) {
       return {found.id, false};
@@ -136,6 +155,7 @@ class ToMacRun {
       Fail(copy_text::kMacFolderNotCreated);
       return {0, false};
     }
+    written_.Add(parentId, *name, {item_, MacRomanToUtf8(*name)});
     ++pendingItems_;
     return {folderId, true};
   }
@@ -184,7 +204,7 @@ class ToMacRun {
         file.macName = file.header.MacName();
         facts.type = file.header.Type();
         facts.creator = file.header.Creator();
-        facts.finderFlags = static_cast<uint16_t>(file.header.FinderFlagsHigh() << 8);
+        facts.finderFlags = FinderFlagsOfNewFile(MacBinaryFinderFlags(file.header));
         facts.created = file.header.Created();
         facts.modified = file.header.Modified();
         return true;
@@ -234,6 +254,7 @@ class ToMacRun {
     file.macName = file.header.MacName();
     file.facts.type = file.header.Type();
     file.facts.creator = file.header.Creator();
+    file.facts.finderFlags = FinderFlagsOfNewFile(file.header.FinderFlags());
     file.pieces = PieceCount(source.Size() / 4 * 3);
     return true;
   }
@@ -288,12 +309,18 @@ class ToMacRun {
     }
     const auto type = static_cast<TranslationType>(preferences.translationType);
     PcFileSource source(pcPath);
+    if (source.NotAFile()) {
+      ++outcome_.skipped;
+      Note(std::string(copy_text::kNotFileOrFolder), false);
+      return;
+    }
     if (!source.IsOpen()) {
       Fail(copy_text::kPcFileNotOpened);
       return;
     }
     PreparedFile file;
     if (!Prepare(source, pcName, type, row, file)) return;
+    if (WrittenByThisCopy(folderId, file.macName)) return;
 
     // A new name is written in place; a file that has the name is replaced only by a whole
     // new one, written under a temporary name.
@@ -326,6 +353,7 @@ class ToMacRun {
       ++outcome_.filesCopied;
       ++unsettledFiles_;
       ++pendingItems_;
+      written_.Add(folderId, finalName, {pcPath, MacRomanToUtf8(finalName)});
       // The replaced file's blocks come free for the next files once this is written.
       if (replacing) Settle();
       return;
@@ -355,6 +383,9 @@ class ToMacRun {
   PcToMacJob& job_;
   CopyProgress progress_;
   CopyOutcome outcome_;
+  MacTargetsWritten ownWritten_;
+  MacTargetsWritten& written_;
+  std::string item_;  // the PC path of the item in hand, as messages name it
   std::vector<MacFolder> folders_;  // the Macintosh folder of each level entered
   uint32_t pendingItems_ = 0;       // changes since the last Settle
   uint32_t unsettledFiles_ = 0;     // files copied since the last Settle

@@ -8,6 +8,10 @@
 // fails or is cancelled; a file that replaces another is written under a temporary name
 // and takes the name only once it is whole. Either way a failed copy leaves the folder as
 // it was. The target settles its changes every few hundred items and at the end.
+//
+// A copy never replaces what it wrote itself: a later item whose Macintosh name (compared
+// as the volume compares names) an earlier item took fails. Only plain files and folders
+// are copied; a pipe, a socket or a device is left out with a message naming it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include "transfer/mac_copy_target.h"
 #include "transfer/preferences.h"
 #include "transfer/shell.h"
+#include "transfer/written_targets.h"
 
 namespace tessaport {
 
@@ -27,6 +32,9 @@ struct PcToMacJob {
   MacCopyTarget& target;
   const ListModel& pcList;  // its selected rows are copied
   uint32_t macFolderId;     // the Macintosh folder to copy into
+  // What the copy has written, shared by the jobs of one command; each job keeps its own
+  // when none is given.
+  MacTargetsWritten* written = nullptr;
 };
 
 CopyOutcome CopyPcItemsToMac(PcToMacJob& job);

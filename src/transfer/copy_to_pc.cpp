@@ -7,6 +7,7 @@
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
+#include "pcfs/pc_target_folder.h"
 #include "transfer/binhex.h"
 #include "transfer/copy_messages.h"
 #include "transfer/copy_progress.h"
@@ -72,17 +73,19 @@ std::string TemporaryPathFor(const std::string& target) {
 
 class ToPcRun {
  public:
-  explicit ToPcRun(MacToPcJob& job) : job_(job), progress_(job.shell) {}
+  explicit ToPcRun(MacToPcJob& job)
+      : job_(job), progress_(job.shell), written_(job.written ? *job.written : ownWritten_) {}
 
   CopyOutcome Run() {
     Shell& shell = job_.shell;
     shell.SetWaitCursor(true);
     shell.OpenProgress(copy_text::kCopyingMacFiles);
     MacSelectionWalk walk(job_.folders, job_.macList, job_.macFolderId, WalkOrder::kCopy);
-    folders_.push_back(job_.pcFolder);
+    folders_.push_back({PcTargetFolder::OpenChosen(job_.pcFolder), false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
       if (!item) break;
+      item_ = MacItemPath(walk, *item);
       Handle(*item, walk.CurrentFolderId());
     }
     outcome_.cancelled = progress_.Cancelled();
@@ -92,23 +95,43 @@ class ToPcRun {
   }
 
  private:
+  // A PC folder of the walk; `skipped` when a link had its name: its items are not copied
+  // (the folder's failure was shown).
+  struct PcFolder {
+    PcTargetFolder folder;
+    bool skipped;
+  };
+
+  // The item's Macintosh path in colon syntax, as messages name it.
+  std::string MacItemPath(const MacSelectionWalk& walk, const WalkItem& item) const {
+    std::string path = job_.macFolderPath;
+    for (const WalkItem& folder : walk.Path()) path += (path.empty() ? "" : ":") + folder.name;
+    path += (path.empty() ? "" : ":") + item.name;
+    return MacRomanToUtf8(path);
+  }
+
   void Handle(const WalkItem& item, uint32_t folderId) {
     switch (item.kind) {
       case WalkItemKind::kFolder: {
         job_.shell.SetProgressItem(
             copy_text::Format(copy_text::kCreatingPcFolder, {MacRomanToUtf8(item.name)}));
-        const std::string path = JoinPcPath(folders_.back(), PcNameFromMacName(item.name));
+        PcFolder child{{}, folders_.back().skipped};
         // A folder that cannot be made is not reported here: each file meant for it fails
-        // to be created and says so.
-        static_cast<void>(CreatePcFolder(path));
-        folders_.push_back(path);
+        // to be created and says so. A link in its place is never followed.
+        if (!child.skipped &&
+            folders_.back().folder.Enter(PcNameFromMacName(item.name), child.folder) ==
+                PcStatus::kLink) {
+          Fail(std::string(copy_text::kPcFolderIsLink));
+          child.skipped = true;
+        }
+        folders_.push_back(std::move(child));
         break;
       }
       case WalkItemKind::kEndOfFolder:
         if (folders_.size() > 1) folders_.pop_back();
         break;
       case WalkItemKind::kFile:
-        CopyFile(item.name, folderId);
+        if (!folders_.back().skipped) CopyFile(item.name, folderId);
         break;
       case WalkItemKind::kUnreadableFolder:
         Fail(copy_text::Format(copy_text::kMacFolderUnreadable,
@@ -119,22 +142,27 @@ class ToPcRun {
     }
   }
 
+  // Shows a failure of the item in hand and counts it.
   void Fail(std::string text) {
     ++outcome_.failures;
-    job_.shell.ShowMessage(copy_text::StatusMessage(std::move(text)));
+    job_.shell.ShowMessage(copy_text::StatusMessage(text, item_));
+    outcome_.notCopied.push_back({item_, std::move(text), true});
   }
 
-  // The PC path to write, or nothing when the user cancelled the save dialog.
+  // The PC path to write, or nothing when the user cancelled the save dialog; empty when
+  // the folder to write into could not be made.
   std::optional<std::string> TargetPath(const std::string& name) {
     const Preferences& preferences = job_.preferences;
-    const std::string& folder = folders_.back();
+    const PcTargetFolder& folder = folders_.back().folder;
     if (!preferences.autoFileNaming) {
       job_.shell.SetWaitCursor(false);
-      std::optional<std::string> chosen = job_.shell.AskSaveFile(SaveRequest(folder, name));
+      std::optional<std::string> chosen =
+          job_.shell.AskSaveFile(SaveRequest(folder.ShownPath(), name));
       job_.shell.SetWaitCursor(true);
       return chosen;
     }
-    const std::string path = JoinPcPath(folder, name);
+    if (!folder.IsOpen()) return std::string();
+    const std::string path = JoinPcPath(folder.Path(), name);
     return preferences.overwriteDupFiles ? path : FreePcPath(path, job_.duplicateCounter);
   }
 
@@ -160,15 +188,22 @@ class ToPcRun {
     const auto type = static_cast<TranslationType>(preferences.translationType);
     const std::optional<std::string> target =
         TargetPath(PcNameOfMacFile(macName, PcExtensionFor(preferences.translation, row)));
-    if (!target) {
+    if (!target || target->empty()) {
       static_cast<void>(volume.CloseMacFile(file));
+      if (target) Fail(std::string(copy_text::kPcFileNotOpened));
       return;
     }
     // A new name is written in place; a file that is there already is replaced only once
-    // its successor is complete.
+    // its successor is complete, and never when this copy wrote it or it cannot be written.
     std::optional<PcFileSink> pcFile(std::in_place, *target, PcCreate::kNew);
     std::string temporary;
     if (pcFile->Existed()) {
+      const bool ours = WrittenByThisCopy(*target);
+      if (ours || CheckPcFileReplaceable(*target) != PcStatus::kOk) {
+        static_cast<void>(volume.CloseMacFile(file));
+        if (!ours) Fail(std::string(copy_text::kPcFileNotOpened));
+        return;
+      }
       temporary = TemporaryPathFor(*target);
       pcFile.emplace(temporary);
     }
@@ -194,6 +229,7 @@ class ToPcRun {
     if (status == TransferStatus::kOk &&
         (temporary.empty() || MovePcFile(temporary, *target, PcReplace::kYes) == PcStatus::kOk)) {
       ++outcome_.filesCopied;
+      Remember(*target);
       return;
     }
     static_cast<void>(DeletePcFile(written));
@@ -206,10 +242,35 @@ class ToPcRun {
     }
   }
 
+  // True (after a failure shown) when the file at `target` was written by an earlier item
+  // of this copy under automatic naming. A name chosen in the save dialog is the user's.
+  bool WrittenByThisCopy(const std::string& target) {
+    PcItemInfo info;
+    if (!job_.preferences.autoFileNaming || GetPcItemInfo(target, info) != PcStatus::kOk ||
+        info.link) {
+      return false;
+    }
+    const WrittenTarget* earlier = written_.Find(info.device, info.inode);
+    if (earlier == nullptr) return false;
+    Fail(copy_text::Format(copy_text::kSameTarget, {earlier->name, earlier->source}));
+    return true;
+  }
+
+  void Remember(const std::string& target) {
+    PcItemInfo info;
+    if (GetPcItemInfo(target, info) != PcStatus::kOk || info.link) return;
+    const size_t slash = target.rfind('/');
+    written_.Add(info.device, info.inode,
+                 {item_, slash == std::string::npos ? target : target.substr(slash + 1)});
+  }
+
   MacToPcJob& job_;
   CopyProgress progress_;
   CopyOutcome outcome_;
-  std::vector<std::string> folders_;  // the PC folder of each level entered, outermost first
+  PcTargetsWritten ownWritten_;
+  PcTargetsWritten& written_;
+  std::vector<PcFolder> folders_;  // the PC folder of each level entered, outermost first
+  std::string item_;               // the Macintosh path of the item in hand
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 //
 // A file is written under a hidden temporary name beside its target and takes the target's
 // name only once it is whole: a copy that fails or is cancelled removes what it wrote and
-// leaves a file that was there before as it was.
+// leaves a file that was there before as it was. A file that cannot be opened for writing
+// (read-only) is not replaced, nor one this copy wrote itself. Folders in the target are
+// made and entered without following links (a link where a folder goes is an error).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "transfer/mac_folder_source.h"
 #include "transfer/preferences.h"
 #include "transfer/shell.h"
+#include "transfer/written_targets.h"
 
 namespace tessaport {
 
@@ -29,6 +32,12 @@ struct MacToPcJob {
   std::string pcFolder;      // the PC folder to copy into
   // Numbers duplicate names; lives as long as the program.
   uint32_t& duplicateCounter;
+  // The path of the list's folder in colon syntax (Mac Roman), put before the items in
+  // messages; empty names items from the list's folder.
+  std::string macFolderPath = {};
+  // What the copy has written, shared by the jobs of one command; each job keeps its own
+  // when none is given.
+  PcTargetsWritten* written = nullptr;
 };
 
 CopyOutcome CopyMacItemsToPc(MacToPcJob& job);

@@ -28,6 +28,9 @@ class MacSelectionWalk {
   MacSelectionWalk& operator=(const MacSelectionWalk&) = delete;
 
   std::optional<WalkItem> Next() { return walk_.Next(); }
+  // The folders entered from the list's folder to the one that holds the item delivered
+  // last, the outermost first.
+  std::span<const WalkItem> Path() const { return walk_.Path(); }
 
   // The folder that holds the item delivered last (after an end of folder: its parent).
   uint32_t CurrentFolderId() const;

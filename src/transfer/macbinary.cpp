@@ -26,10 +26,17 @@ TransferStatus EncodeMacBinary(const TransferHeader& header, ByteSource& dataFor
   return status;
 }
 
+uint16_t MacBinaryFinderFlags(const TransferHeader& header) {
+  const uint16_t flags = header.FinderFlags();
+  return header.bytes()[macbinary::kWriterVersion] >= macbinary::kMacBinaryIIVersion
+             ? flags
+             : static_cast<uint16_t>(flags & 0xFF00);
+}
+
 TransferStatus DecodeMacBinary(const TransferHeader& header, ByteSource& pcFile,
                                ByteSink& dataFork, ByteSink& resourceFork) {
   const TransferStatus data = CopyBytes(pcFile, dataFork, header.DataLength());
-  if (data != TransferStatus::kOk) return data;
+  if (data != TransferStatus::kOk || header.ResourceLength() == 0) return data;
   std::array<uint8_t, macbinary::kHeaderSize> padding;
   const uint32_t paddingLength = MacBinaryPadding(header.DataLength());
   if (ReadFull(pcFile, padding.data(), paddingLength) < 0) return TransferStatus::kSourceReadError;

@@ -20,6 +20,11 @@ namespace tessaport {
 [[nodiscard]] TransferStatus DecodeMacBinary(const TransferHeader& header, ByteSource& pcFile,
                                              ByteSink& dataFork, ByteSink& resourceFork);
 
+// The Finder flags a MacBinary header carries: the high byte at 73, and the low byte at
+// 101 when the header is MacBinary II or later (byte 122 at least 129); in MacBinary I
+// that byte is zero fill.
+uint16_t MacBinaryFinderFlags(const TransferHeader& header);
+
 // The zero bytes that follow a fork of `length` bytes: (128 - length mod 128) mod 128.
 constexpr uint32_t MacBinaryPadding(uint64_t length) {
   return static_cast<uint32_t>((macbinary::kHeaderSize - length % macbinary::kHeaderSize) %

@@ -28,6 +28,10 @@ struct Message {
   std::string caption;
   MessageIcon icon = MessageIcon::kNone;
   MessageButtons buttons = MessageButtons::kOk;
+  // The item a copy's message is about, for the front end to name beside the text (UTF-8:
+  // a PC path, or a Macintosh path in colon syntax); empty when the message is about no
+  // single item.
+  std::string item;
 };
 
 struct FileFilter {

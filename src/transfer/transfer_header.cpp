@@ -22,8 +22,8 @@ FourCharCode CodeAt(const TransferHeader::Bytes& bytes, size_t offset) {
 std::string TransferHeader::MacName() const {
   const size_t length = bytes_[kNameLength];
   if (length == 0 || length > kNameFieldSize) return {};
-  std::string name(bytes_.begin() + kName,
-                   bytes_.begin() + kName + std::min(length, kMaxMacNameLength));
+  const auto first = bytes_.begin() + kName;
+  std::string name(first, std::find(first, first + std::min(length, kMaxMacNameLength), 0));
   std::replace(name.begin(), name.end(), ':', '/');
   return name;
 }
@@ -78,7 +78,7 @@ TransferHeader FillTransferHeader(const MacFileFacts& facts) {
 
 bool IsMacBinaryHeader(const TransferHeader::Bytes& bytes) {
   return bytes[kOldVersion] == 0 && bytes[kZero82] == 0 && bytes[kNameLength] >= 1 &&
-         bytes[kNameLength] <= kNameFieldSize;
+         bytes[kNameLength] <= kNameFieldSize && bytes[kName] != 0;
 }
 
 TransferStatus WriteTransferHeader(const TransferHeader& header, ByteSink& sink) {

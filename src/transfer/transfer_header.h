@@ -46,12 +46,19 @@ class TransferHeader {
 
   const Bytes& bytes() const { return bytes_; }
 
-  // The name as a Macintosh file takes it: at most 31 characters, a ":" turned into "/"
-  // so that no header can name a path. Empty when the header's name length is 0 or over 63.
+  // The name as a Macintosh file takes it: the name field up to its length or its first
+  // zero byte, whichever comes first (headers written by C programs end the name there and
+  // leave junk after it), at most 31 characters, a ":" turned into "/" so that no header
+  // can name a path. Empty when the header's name length is 0 or over 63.
   std::string MacName() const;
   FourCharCode Type() const;
   FourCharCode Creator() const;
   uint8_t FinderFlagsHigh() const { return bytes_[macbinary::kFinderFlagsHigh]; }
+  // Both bytes of the Finder flags: the high byte at 73, the low byte at 101.
+  uint16_t FinderFlags() const {
+    return static_cast<uint16_t>(bytes_[macbinary::kFinderFlagsHigh] << 8 |
+                                 bytes_[macbinary::kFinderFlagsLow]);
+  }
   uint32_t DataLength() const;
   uint32_t ResourceLength() const;
   uint32_t Created() const;
@@ -61,7 +68,10 @@ class TransferHeader {
   void SetName(const std::string& macRoman);
   void SetType(const FourCharCode& type);
   void SetCreator(const FourCharCode& creator);
-  void SetFinderFlagsHigh(uint8_t flags) { bytes_[macbinary::kFinderFlagsHigh] = flags; }
+  void SetFinderFlags(uint16_t flags) {
+    bytes_[macbinary::kFinderFlagsHigh] = static_cast<uint8_t>(flags >> 8);
+    bytes_[macbinary::kFinderFlagsLow] = static_cast<uint8_t>(flags);
+  }
   void SetDataLength(uint32_t length);
   void SetResourceLength(uint32_t length);
 
@@ -78,8 +88,8 @@ class TransferHeader {
 // the CRC; every other byte zero.
 TransferHeader FillTransferHeader(const MacFileFacts& facts);
 
-// The acceptance check of a MacBinary header: bytes 0 and 82 are zero and the name length
-// is 1 to 63. The CRC and the version bytes are not examined, so MacBinary I and III files
+// The acceptance check of a MacBinary header: bytes 0 and 82 are zero, the name length
+// is 1 to 63 and the name does not begin with a zero byte. The CRC and the version bytes are not examined, so MacBinary I and III files
 // are accepted too.
 bool IsMacBinaryHeader(const TransferHeader::Bytes& bytes);
 

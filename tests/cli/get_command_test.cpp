@@ -114,7 +114,7 @@ TEST_F(GetCommand, EveryModeGivesWhatHfsutilsReadsOfTheForks) {
   EXPECT_EQ(ReadFileBytes(out_ + "/Notes"), Bytes("a\r\nb\r\n"));
   run = RunCliWith({"get", "-t", "macpaint", image_, "Notes", out_});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "tessaport-cli: Error reading Macintosh file!\n");
+  EXPECT_EQ(run.err, "tessaport-cli: 'Notes': Error reading Macintosh file!\n");
 }
 
 // Each run is a new process: the numbering looks for a free name rather than remember.
@@ -139,6 +139,36 @@ TEST_F(GetCommand, RecursiveCopiesFoldersAndTheRoot) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(OutItems(), ElementsAre("Both", "Notes", "Tree/", "Tree/Deep/", "Tree/Deep/c",
                                       "Tree/a:b"));
+}
+
+// A and A.BIN both become A.BIN in MacBinary: the later one fails naming both, whether
+// they come in one folder or as two arguments; with --number it takes a numbered name.
+TEST_F(GetCommand, AGetNeverReplacesWhatItWrote) {
+  ASSERT_TRUE(hfs_->MakeFolder("Pair"));
+  ASSERT_TRUE(hfs_->PutData("Pair:A", Bytes("first")));
+  ASSERT_TRUE(hfs_->PutData("Pair:A.BIN", Bytes("second")));
+  const std::string failed =
+      "tessaport-cli: 'Pair:A.BIN': Not copied: this copy has already written 'A.BIN' from "
+      "'Pair:A'!\n";
+  for (const std::vector<std::string>& items :
+       {std::vector<std::string>{"Pair:A", "Pair:A.BIN"}, std::vector<std::string>{"Pair"}}) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directory(out_);
+    std::vector<std::string> arguments = {"get", "-r", "-t", "macbinary", image_};
+    arguments.insert(arguments.end(), items.begin(), items.end());
+    arguments.push_back(out_);
+    const CliRun run = RunCliWith(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, failed);
+    const std::string written = out_ + (items.size() == 1 ? "/Pair/A.BIN" : "/A.BIN");
+    const std::optional<MacBinaryFile> file = DecodeMacBinary(ReadFileBytes(written));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->data, Bytes("first"));
+  }
+  const CliRun run = RunCliWith({"get", "-t", "macbinary", "--number", image_, "Pair:A",
+                                 "Pair:A.BIN", out_});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(OutItems(), ElementsAre("A (0).BIN", "A.BIN", "Pair/", "Pair/A.BIN"));
 }
 
 TEST_F(GetCommand, FailuresAreReportedAndTheOtherItemsCopied) {

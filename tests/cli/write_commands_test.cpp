@@ -11,12 +11,16 @@
 #include "fixtures/cli_runner.h"
 #include "fixtures/file_writer.h"
 #include "fixtures/hfsutils_image.h"
+#include "fixtures/macbinary_file.h"
+#include "fixtures/pc_tree.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/volume_findings.h"
 
 namespace tessaport::testing {
 namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 class WriteCommands : public ::testing::Test {
  protected:
@@ -129,6 +133,41 @@ TEST_F(WriteCommands, NamesMapBetweenTheSides) {
     EXPECT_FALSE(run.err.empty());
   }
   EXPECT_EQ(List("").size(), 2u);
+}
+
+// A put never replaces a file it wrote: of two PC files that come to one Macintosh name,
+// in one folder or from two arguments, the later fails. Each failure names its item.
+TEST_F(WriteCommands, PutNeverReplacesWhatItWroteAndNamesEachFailedItem) {
+  const std::string src = dir_.File("src");
+  MakePcTree(src, {"README", "readme"});
+  WriteFileBytes(src + "/README", Bytes("first"));
+  std::filesystem::create_symlink(dir_.File("nowhere"), src + "/gone");
+  MakePcTree(dir_.File("other"), {"SRC"});
+  CliRun run = Run({"put", "-r", "-t", "data", src, dir_.File("other/SRC"), ":"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "tessaport-cli: '" + src + "/gone': Unable to open PC file!\n"
+                     "tessaport-cli: '" + src + "/readme': Not copied: this copy has already "
+                     "written 'README' from '" + src + "/README'!\n"
+                     "tessaport-cli: '" + dir_.File("other/SRC") + "': Not copied: this "
+                     "copy has already written 'src' from '" + src + "'!\n");
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(image_);
+  ASSERT_TRUE(oracle);
+  EXPECT_EQ(oracle->ReadData("src:README"), Bytes("first"));
+  ExpectClean();
+}
+
+// A MacBinary header name is a C string: it ends at its first zero byte, and the file can
+// be named afterwards.
+TEST_F(WriteCommands, AMacBinaryNameEndsAtItsFirstZeroByte) {
+  const std::string bin = PcFile(
+      "c.bin", EncodeMacBinary({std::string("C\0\xB3\x01 and more junk to 31", 31), "PNTG",
+                                "MPNT", 0, Bytes("picture"), {}}));
+  CliRun run = Run({"put", "-t", "macbinary", bin});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(List("").at(0).name, "C");
+  run = Run({"rm", "C"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(List("").empty());
 }
 
 TEST_F(WriteCommands, MkdirMvRmAndSettype) {

@@ -189,6 +189,22 @@ TEST(BinHexDecode, RefusesTextWithoutAValidHeader) {
   }
 }
 
+// The header's flags come whole (both bytes); a name that ends at its first byte (a C
+// string that is empty) is no file name.
+TEST(BinHexDecode, TakesBothFlagBytesAndRefusesANameThatIsAZeroByte) {
+  DecodedFile decoded =
+      DecodeBinHexBytes(BinHexText("App", "APPL", "WORK", 0x2D0F, Bytes("d"), Bytes("r")));
+  ASSERT_EQ(decoded.status, TransferStatus::kOk);
+  EXPECT_EQ(decoded.header.FinderFlags(), 0x2D0F);
+  EXPECT_EQ(decoded.header.MacName(), "App");
+  EXPECT_EQ(decoded.data, Bytes("d"));
+  decoded = DecodeBinHexBytes(BinHexText(std::string("Ab\0junk", 7), "TEXT", "ttxt", 0, {}, {}));
+  ASSERT_EQ(decoded.status, TransferStatus::kOk);
+  EXPECT_EQ(decoded.header.MacName(), "Ab");
+  decoded = DecodeBinHexBytes(BinHexText(std::string("\0junk", 5), "TEXT", "ttxt", 0, {}, {}));
+  EXPECT_EQ(decoded.status, TransferStatus::kNotBinHex);
+}
+
 TEST(BinHexDecode, ForkCrcErrorsAndCutTextAreReadErrors) {
   const MacFileImage file{"Forks", MixedBytes(3000, 5), MixedBytes(900, 6)};
   const std::string good = Encode(file);

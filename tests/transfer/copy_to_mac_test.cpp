@@ -4,7 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "fixtures/macbinary_file.h"
 #include "fixtures/memory_mac_target.h"
@@ -140,7 +148,28 @@ TEST_F(CopyToMac, MacBinaryAndBinHexTakeNameTypeCreatorAndForksFromTheirHeader) 
     EXPECT_EQ(file->data, original.data);
     EXPECT_EQ(file->resource, original.resource);
   }
-  EXPECT_EQ(mac_.File("Report/1 \x8E")->facts.finderFlags, 0x2100);
+  // The header's "inited" bit (0x0100) is not carried: the Finder places the icon anew.
+  EXPECT_EQ(mac_.File("Report/1 \x8E")->facts.finderFlags, 0x2000);
+  EXPECT_THAT(shell_.Messages(), IsEmpty());
+}
+
+// Flags describing the file go with it; "inited" and "on desk", which describe the desktop
+// of the Macintosh it came from, do not. A header name ends at its first zero byte.
+TEST_F(CopyToMac, HeaderFlagsArriveWithoutTheDesktopBitsAndNamesEndAtAZeroByte) {
+  // hasBundle, custom icon, inited, shared, a colour label, on desk
+  constexpr uint16_t kCarried = 0x2000 | 0x0400 | 0x0100 | 0x0040 | 0x000E | 0x0001;
+  constexpr uint16_t kExpected = 0x2000 | 0x0400 | 0x0040 | 0x000E;
+  Write("app.bin", EncodeMacBinary({std::string("Paint\0\x7Fjunk from a C program!", 32),
+                                    "APPL", "MPNT", kCarried, Bytes("data"), Bytes("rsrc")}));
+  Write("app.hqx", BinHexText("Hex App", "APPL", "WORK", kCarried, Bytes("d"), Bytes("r")));
+  Use(Translation::kMacBinary);
+  EXPECT_EQ(Copy({"app.bin"}).filesCopied, 1u);
+  Use(Translation::kBinHex);
+  EXPECT_EQ(Copy({"app.hqx"}).filesCopied, 1u);
+  EXPECT_THAT(mac_.Items(), ElementsAre("Hex App", "Paint"));
+  EXPECT_EQ(mac_.File("Paint")->facts.finderFlags, kExpected);
+  EXPECT_EQ(mac_.File("Hex App")->facts.finderFlags, kExpected);
+  EXPECT_EQ(mac_.File("Hex App")->resource, Bytes("r"));
   EXPECT_THAT(shell_.Messages(), IsEmpty());
 }
 
@@ -348,6 +377,79 @@ TEST_F(CopyToMac, AFolderThatCannotBeMadeIsReportedOnceAndItsFilesSkipped) {
   EXPECT_EQ(outcome.failures, 1u);
   EXPECT_THAT(shell_.Messages(), ElementsAre(Status("Error creating Macintosh folder!")));
   EXPECT_THAT(mac_.Items(), ElementsAre("F", "y"));
+}
+
+// Only files and folders are copied: a pipe (reading it would wait for a writer), a socket
+// and a device (here through a link) are left out with a message naming each. They count
+// as no failure, and the files beside them are copied.
+TEST_F(CopyToMac, PipesSocketsAndDevicesAreSkippedNamingEach) {
+  Use(Translation::kManual);
+  MakePcTree(dir_.Path().string(), {"F/a", "F/z"});
+  const std::string pipe = Pc("F/pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", Pc("F/device"));
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(Pc("F/socket").size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, Pc("F/socket").c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // A writer that a copy reading the pipe meets (it would copy the pipe as an empty file);
+  // released at the end when nobody opened the pipe.
+  std::thread writer([&] {
+    const int fd = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  });
+  const CopyOutcome outcome = Copy({"F/"});
+  const int release = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  close(release);
+  close(listener);
+
+  EXPECT_EQ(outcome.filesCopied, 2u);
+  EXPECT_EQ(outcome.failures, 0u);
+  EXPECT_EQ(outcome.skipped, 3u);
+  EXPECT_THAT(mac_.Items(), ElementsAre("F:", "F:a", "F:z"));
+  const std::string skipped = Status(
+      "Not copied: only files and folders are copied, and this is a pipe, socket or device.");
+  EXPECT_THAT(shell_.Messages(), ElementsAre(skipped, skipped, skipped));
+  EXPECT_THAT(shell_.MessageItems(), ElementsAre(Pc("F/device"), Pc("F/pipe"), Pc("F/socket")));
+  ASSERT_EQ(outcome.notCopied.size(), 3u);
+  EXPECT_FALSE(outcome.notCopied[0].failed);
+  EXPECT_EQ(outcome.notCopied[1].item, Pc("F/pipe"));
+}
+
+// Two PC items that come to one Macintosh name (names compared as the volume compares
+// them, names cut to 31 characters): the later one fails naming both, the earlier one's
+// file stays, and the rest is copied. A file that was on the volume before is replaced
+// once, as ever.
+TEST_F(CopyToMac, ItemsThatComeToOneMacNameNeverReplaceEachOther) {
+  Use(Translation::kManual);
+  const std::string longName(31, 'n');
+  MakePcTree(dir_.Path().string(),
+             {"F/README", "F/ReadMe", "F/" + longName + "-one", "F/" + longName + "-two", "F/x",
+              "F/Sub/a", "F/sub/b"});
+  uint32_t existing = 0;
+  ASSERT_EQ(mac_.CreateFolder(MemoryMacTarget::kRootId, "F", existing), FileResult::kOk);
+  mac_.AddFile("F:x", {{}, Bytes("old"), {}});
+  const CopyOutcome outcome = Copy({"F/"});
+  EXPECT_EQ(outcome.filesCopied, 4u);
+  EXPECT_EQ(outcome.failures, 3u);
+  // Files come before folders, each in name order.
+  EXPECT_THAT(shell_.MessageItems(),
+              ElementsAre(Pc("F/" + longName + "-two"), Pc("F/ReadMe"), Pc("F/sub")));
+  EXPECT_THAT(shell_.Messages(),
+              ElementsAre(Status("Not copied: this copy has already written '" + longName +
+                                 "' from '" + Pc("F/" + longName + "-one") + "'!"),
+                          Status("Not copied: this copy has already written 'README' from '" +
+                                 Pc("F/README") + "'!"),
+                          Status("Not copied: this copy has already written 'Sub' from '" +
+                                 Pc("F/Sub") + "'!")));
+  EXPECT_EQ(mac_.File("F:README")->data, ReadFileBytes(Pc("F/README")));
+  EXPECT_EQ(mac_.File("F:" + longName)->data, ReadFileBytes(Pc("F/" + longName + "-one")));
+  EXPECT_EQ(mac_.File("F:x")->data, ReadFileBytes(Pc("F/x")));
+  EXPECT_THAT(mac_.Items(),
+              ElementsAre("F:", "F:README", "F:Sub:", "F:Sub:a", "F:" + longName, "F:x"));
 }
 
 TEST_F(CopyToMac, FolderLinksAreNotFollowed) {

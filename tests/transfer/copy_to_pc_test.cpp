@@ -270,6 +270,54 @@ TEST_F(CopyToPc, AReadOnlyPcFolderFailsEachFileAndKeepsWhatIsThere) {
   EXPECT_EQ(ReadFileBytes(dir_.File("ro/Notes")), Bytes("mine"));
 }
 
+// A PC file that cannot be opened for writing is not replaced: it keeps its bytes and its
+// mode, and the item fails naming the Macintosh item.
+TEST_F(CopyToPc, AReadOnlyPcFileIsNotReplaced) {
+  Use(Translation::kManual);
+  WriteFileBytes(dir_.File("Notes"), Bytes("mine"));
+  namespace fs = std::filesystem;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(dir_.File("Notes"), readOnly);
+  RunWithFilePermissions(dir_.Path(), [&] {
+    ScriptedShell shell;
+    const CopyOutcome outcome = Copy({"Notes", "A"}, shell);
+    EXPECT_EQ(outcome.failures, 1u);
+    EXPECT_EQ(outcome.filesCopied, 1u);
+    EXPECT_THAT(shell.Messages(), ElementsAre(Status("Unable to open PC file!")));
+    EXPECT_THAT(shell.MessageItems(), ElementsAre("Notes"));
+  });
+  EXPECT_EQ(ReadFileBytes(dir_.File("Notes")), Bytes("mine"));
+  EXPECT_EQ(fs::status(dir_.File("Notes")).permissions(), readOnly);
+  EXPECT_EQ(ReadFileBytes(dir_.File("A")), Bytes("a"));
+}
+
+// Nothing in the target is followed: a link where a folder goes is an error naming it and
+// nothing is written through it; a link where a file goes is replaced by the file.
+TEST_F(CopyToPc, LinksInTheTargetAreNeverWrittenThrough) {
+  Use(Translation::kManual);
+  TempDir outside;
+  MakePcTree(outside.Path().string(), {"kept"});
+  std::filesystem::create_directory_symlink(outside.Path(), dir_.Path() / "F2");
+  std::filesystem::create_symlink(outside.File("kept"), dir_.Path() / "A");
+  const CopyOutcome outcome = Copy({"A", "F1:", "F2:"});
+  EXPECT_EQ(outcome.filesCopied, 2u);
+  EXPECT_EQ(outcome.failures, 1u);
+  EXPECT_THAT(shell_.Messages(),
+              ElementsAre(Status("Error creating PC folder: a link of that name is there, and "
+                                 "copies are not written through links!")));
+  EXPECT_THAT(shell_.MessageItems(), ElementsAre("F2"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path() / "F2"));
+  EXPECT_EQ(ReadFileBytes(dir_.File("F1/x")), Bytes("x"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.Path() / "A"));
+  EXPECT_EQ(ReadFileBytes(dir_.File("A")), Bytes("a"));
+  std::vector<std::string> outsideItems;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.Path())) {
+    outsideItems.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(outsideItems, ElementsAre("kept"));
+  EXPECT_EQ(ReadFileBytes(outside.File("kept")), Bytes("kept"));
+}
+
 TEST_F(CopyToPc, CancelRemovesTheFileInTransitAndKeepsTheOldOne) {
   Use(Translation::kManual);
   WriteFileBytes(dir_.File("Large"), Bytes("old large"));

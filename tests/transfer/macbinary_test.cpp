@@ -113,6 +113,8 @@ TEST(MacBinaryHeaderCheck, AcceptsOnlyZeroBytes0And82AndANameOf1To63) {
                         Case{"name length 64", 1, 64, TransferStatus::kNotMacBinary},
                         Case{"name length 255", 1, 255, TransferStatus::kNotMacBinary},
                         Case{"name length 63", 1, 63, TransferStatus::kOk},
+                        Case{"a name that begins with a zero byte", 2, 0,
+                             TransferStatus::kNotMacBinary},
                         Case{"a wrong CRC", 125, 0x5A, TransferStatus::kOk},
                         Case{"version bytes of MacBinary I", 122, 0, TransferStatus::kOk},
                         Case{"a MacBinary III signature", 102, 'm', TransferStatus::kOk}}) {
@@ -136,7 +138,11 @@ TEST(MacBinaryHeaderName, IsCutTo31CharactersAndCannotNameAPath) {
   for (const Case& c : {Case{"Plain", "Plain"}, Case{std::string(31, 'a'), std::string(31, 'a')},
                         Case{std::string(32, 'b'), std::string(31, 'b')},
                         Case{std::string(63, 'c'), std::string(31, 'c')},
-                        Case{"::up:and:out", "//up/and/out"}}) {
+                        Case{"::up:and:out", "//up/and/out"},
+                        // A C string: the name ends at its first zero byte, whatever the
+                        // length byte says and whatever follows.
+                        Case{std::string("C\0\x13junk after the end", 22), "C"},
+                        Case{std::string(40, 'd') + std::string("\0e", 2), std::string(31, 'd')}}) {
     TransferHeader header;
     header.SetName(c.stored);
     EXPECT_EQ(header.MacName(), c.macName);
@@ -147,6 +153,18 @@ TEST(MacBinaryHeaderName, IsCutTo31CharactersAndCannotNameAPath) {
   const DecodedFile decoded = DecodeMacBinaryBytes(file);
   ASSERT_EQ(decoded.status, TransferStatus::kOk);
   EXPECT_EQ(decoded.header.Type(), Code("TEXT"));
+}
+
+// The low byte of the Finder flags (offset 101) came with MacBinary II; in MacBinary I it
+// is zero fill and is not taken.
+TEST(MacBinaryFinderFlags, TakeTheLowByteOnlyFromMacBinaryIIHeaders) {
+  std::vector<uint8_t> file = Encode(Facts("x", 0, 0), {}, {});
+  file[101] = 0x4E;
+  DecodedFile decoded = DecodeMacBinaryBytes(file);
+  EXPECT_EQ(MacBinaryFinderFlags(decoded.header), 0x214E);
+  file[122] = 0;
+  decoded = DecodeMacBinaryBytes(file);
+  EXPECT_EQ(MacBinaryFinderFlags(decoded.header), 0x2100);
 }
 
 TEST(MacBinaryDecode, AFileThatEndsBeforeAForkIsAReadErrorFoundBeforeWriting) {

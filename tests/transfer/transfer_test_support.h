@@ -65,6 +65,13 @@ struct DecodedFile {
 DecodedFile DecodeMacBinaryBytes(const std::vector<uint8_t>& file);
 DecodedFile DecodeBinHexBytes(const std::vector<uint8_t>& text);
 
+// BinHex 4.0 text for a header that the encoder would not write: any name bytes and any
+// Finder flags (the encoder writes them as 0). No runs are compressed.
+std::vector<uint8_t> BinHexText(std::string_view nameBytes, std::string_view type,
+                                std::string_view creator, uint16_t finderFlags,
+                                const std::vector<uint8_t>& data,
+                                const std::vector<uint8_t>& resource);
+
 // MacPaint to PCX and back on memory; failures are test failures.
 std::vector<uint8_t> ToPcx(const std::vector<uint8_t>& macPaint);
 std::vector<uint8_t> ToMacPaint(const std::vector<uint8_t>& pcx);
