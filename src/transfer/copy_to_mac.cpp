@@ -69,6 +69,7 @@ class ToMacRun {
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
       if (!item) break;
+      item_ = item->name;
       Handle(*item, walk);
       if (pendingItems_ >= kSettleItems) Settle();
     }
@@ -109,11 +110,14 @@ class ToMacRun {
     }
   }
 
-  void Fail(std::string text) {
+  // A text made with the item's name; or one of the fixed texts, about the item handled.
+  void Fail(std::string text, std::string item = {}) {
     ++outcome_.failures;
-    job_.shell.ShowMessage(copy_text::StatusMessage(std::move(text)));
+    Message message = copy_text::StatusMessage(std::move(text));
+    message.item = std::move(item);
+    job_.shell.ShowMessage(message);
   }
-  void Fail(std::string_view text) { Fail(std::string(text)); }
+  void Fail(std::string_view text) { Fail(std::string(text), item_); }
 
   // The folder made (or found: copying into a folder that exists adds to it); ID 0 after a
   // failure shown.
@@ -355,6 +359,7 @@ class ToMacRun {
   PcToMacJob& job_;
   CopyProgress progress_;
   CopyOutcome outcome_;
+  std::string item_;  // the name of the item handled
   std::vector<MacFolder> folders_;  // the Macintosh folder of each level entered
   uint32_t pendingItems_ = 0;       // changes since the last Settle
   uint32_t unsettledFiles_ = 0;     // files copied since the last Settle

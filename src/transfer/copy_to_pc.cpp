@@ -22,9 +22,10 @@ namespace tessaport {
 
 namespace {
 
-TransferStatus TranslateToPc(Translation translation, TranslationType type,
+TransferStatus TranslateToPc(const Preferences& preferences, TranslationType type,
                              const TransferHeader& header, ByteSource& data, ByteSource& resource,
                              ByteSink& pcFile) {
+  const Translation translation = preferences.translation;
   if (translation == Translation::kMacBinary) {
     return EncodeMacBinary(header, data, resource, pcFile);
   }
@@ -35,7 +36,8 @@ TransferStatus TranslateToPc(Translation translation, TranslationType type,
     case TranslationType::kResourceFork:
       return CopyBytes(resource, pcFile, header.ResourceLength());
     case TranslationType::kAsciiText:
-      return TextToPc(data, pcFile);
+      return preferences.pcLineEnds == PcLineEnds::kLf ? TextToPcLineFeeds(data, pcFile)
+                                                        : TextToPc(data, pcFile);
     case TranslationType::kMacPaintPcx:
       return MacPaintToPcx(data, pcFile);
     case TranslationType::kDataAndResourceForks:
@@ -83,6 +85,8 @@ class ToPcRun {
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
       if (!item) break;
+      // Failures about a folder that cannot be read name it in their text.
+      item_ = item->kind == WalkItemKind::kUnreadableFolder ? std::string() : MacRomanToUtf8(item->name);
       Handle(*item, walk.CurrentFolderId());
     }
     outcome_.cancelled = progress_.Cancelled();
@@ -121,7 +125,9 @@ class ToPcRun {
 
   void Fail(std::string text) {
     ++outcome_.failures;
-    job_.shell.ShowMessage(copy_text::StatusMessage(std::move(text)));
+    Message message = copy_text::StatusMessage(std::move(text));
+    message.item = item_;
+    job_.shell.ShowMessage(message);
   }
 
   // The PC path to write, or nothing when the user cancelled the save dialog.
@@ -186,7 +192,7 @@ class ToPcRun {
     MacForkSource resource(volume, file, MacFork::kResource);
     ProgressSink sink(*pcFile, progress_);
     TransferStatus status =
-        TranslateToPc(preferences.translation, type, header, data, resource, sink);
+        TranslateToPc(preferences, type, header, data, resource, sink);
     if (!pcFile->Close() && status == TransferStatus::kOk) {
       status = TransferStatus::kTargetWriteError;
     }
@@ -209,6 +215,7 @@ class ToPcRun {
   MacToPcJob& job_;
   CopyProgress progress_;
   CopyOutcome outcome_;
+  std::string item_;  // the name of the item handled (UTF-8)
   std::vector<std::string> folders_;  // the PC folder of each level entered, outermost first
 };
 

@@ -28,6 +28,8 @@ struct Message {
   std::string caption;
   MessageIcon icon = MessageIcon::kNone;
   MessageButtons buttons = MessageButtons::kOk;
+  // The item a failure is about (UTF-8) when the text does not name it; empty otherwise.
+  std::string item{};
 };
 
 struct FileFilter {
