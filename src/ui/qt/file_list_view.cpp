@@ -286,16 +286,19 @@ void FileListView::SetDetailsView(bool details) {
     setColumnHidden(column, !details);
   }
   if (details) {
+    // The name keeps room enough to read; the other columns take what they need, and the
+    // list scrolls sideways when the window is narrow.
     const QFontMetrics metrics = fontMetrics();
-    header()->setSectionResizeMode(FileListModel::kName, QHeaderView::Stretch);
-    for (int column = FileListModel::kSize; column < model_->columnCount(); ++column) {
+    header()->setStretchLastSection(true);
+    for (int column = FileListModel::kName; column < model_->columnCount(); ++column) {
       header()->setSectionResizeMode(column, QHeaderView::Interactive);
     }
-    header()->resizeSection(FileListModel::kSize, metrics.horizontalAdvance("000,000,000") + 12);
-    header()->resizeSection(FileListModel::kKind, metrics.horizontalAdvance("Macintosh Application") + 12);
+    header()->resizeSection(FileListModel::kName, std::max(metrics.horizontalAdvance("M") * 16, viewport()->width() * 2 / 5));
+    header()->resizeSection(FileListModel::kSize, metrics.horizontalAdvance("00,000,000") + 12);
+    header()->resizeSection(FileListModel::kKind, metrics.horizontalAdvance("ASCII Text Files") + 12);
     header()->resizeSection(FileListModel::kModified, metrics.horizontalAdvance("0000-00-00 00:00") + 16);
     if (model_->columnCount() > FileListModel::kType) {
-      header()->resizeSection(FileListModel::kType, metrics.horizontalAdvance("Creator") + 12);
+      header()->resizeSection(FileListModel::kType, metrics.horizontalAdvance("Type") + 16);
       header()->resizeSection(FileListModel::kCreator, metrics.horizontalAdvance("Creator") + 12);
     }
     // By name at first; then by the column the user last chose.
@@ -304,6 +307,7 @@ void FileListView::SetDetailsView(bool details) {
     setSortingEnabled(true);
   } else {
     setSortingEnabled(false);
+    header()->setStretchLastSection(false);
     header()->setSectionResizeMode(FileListModel::kName, QHeaderView::Stretch);
     model_->sort(-1);  // the client window's order
   }
