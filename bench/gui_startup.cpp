@@ -1,7 +1,7 @@
 // The desktop program's start-up and its biggest lists, on the offscreen platform: the
 // main window started with 10 images attached and the PC list at a folder of 10,000 files,
-// and a Macintosh folder of 10,000 files opened by double-click; each to the first painted
-// picture of the window. Beside them the toolkit-free part alone, and in the same run
+// a Macintosh folder of 10,000 files opened by double-click, and the PC folder opened in
+// the details view; each to the first painted picture of the window. Beside them the toolkit-free part alone, and in the same run
 // hfsutils' hls on the same Macintosh folder and ls on the same PC folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -42,7 +42,7 @@ struct Material {
     for (int i = 0; i + 1 < kImages; ++i) {
       const std::string path = (dir / ("floppy" + std::to_string(i) + ".img")).string();
       std::string error;
-      if (CreateDiskImage(path, kDiskImageSizes[2], "Floppy" + std::to_string(i), {}, error) != kFormatOk) return;
+      if (CreateDiskImage(path, kDiskImageSizes[kDefaultDiskImageSize], "Floppy" + std::to_string(i), {}, error) != kFormatOk) return;
       images.push_back(path);
     }
     ready = MakeBigImage();
@@ -110,15 +110,26 @@ void BM_ClientStartup10Images10000PcFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ClientStartup10Images10000PcFiles)->Unit(benchmark::kMillisecond);
 
+// The main window shown and started on the images, with the PC list at `pcFolder`.
+struct ShownWindow {
+  QtSettingsStore settings;
+  MacVolumeSession session;
+  MainWindow window{settings, session};
+  bool started;
+
+  ShownWindow(const Material& material, const std::string& pcFolder) {
+    window.show();
+    started = window.Start(material.images, pcFolder);
+  }
+};
+
 // Double-clicking the volume and then its folder of 10,000 files, to the painted picture.
 void BM_WindowOpen10000MacFiles(benchmark::State& state) {
   Material& material = TheMaterial();
   if (!material.ready) return state.SkipWithError("could not make the images");
-  QtSettingsStore settings;
-  MacVolumeSession session;
-  MainWindow window(settings, session);
-  window.show();
-  if (!window.Start(material.images, material.pcFolder)) return state.SkipWithError("start failed");
+  ShownWindow shown(material, material.pcFolder);
+  if (!shown.started) return state.SkipWithError("start failed");
+  MainWindow& window = shown.window;
   FileListView* mac = window.View()->MacView();
   const int bigVolume = static_cast<int>(window.Client().MacList().RowCount()) - 1;
   for (auto _ : state) {
@@ -133,6 +144,37 @@ void BM_WindowOpen10000MacFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WindowOpen10000MacFiles)->Unit(benchmark::kMillisecond);
+
+// The details view (sizes, kinds and dates, sorted by name, folders first): the PC folder of
+// 10,000 files opened by double-click from its parent, to the painted picture. ls -l below
+// lists the same folder.
+void BM_WindowOpen10000PcFilesDetails(benchmark::State& state) {
+  Material& material = TheMaterial();
+  if (!material.ready) return state.SkipWithError("could not make the images");
+  ShownWindow shown(material, material.dir.string());
+  if (!shown.started) return state.SkipWithError("start failed");
+  MainWindow& window = shown.window;
+  auto* details = window.findChild<QAction*>("detailsView");
+  if (details == nullptr) return state.SkipWithError("no details view");
+  details->setChecked(true);
+  FileListView* pc = window.View()->PcView();
+  const ListModel& list = window.Client().PcList();
+  int folderRow = -1;
+  for (size_t row = list.FirstContentRow(); row < list.RowCount(); ++row) {
+    if (list.Rows()[row].name == "pc") folderRow = static_cast<int>(row);
+  }
+  if (folderRow < 0) return state.SkipWithError("no folder pc");
+  for (auto _ : state) {
+    emit pc->RowDoubleClicked(folderRow);
+    benchmark::DoNotOptimize(window.grab());
+    if (pc->Model()->rowCount() < kFiles) return state.SkipWithError("PC list short");
+    state.PauseTiming();
+    emit pc->RowDoubleClicked(static_cast<int>(list.FirstContentRow()) - 1);  // back to the parent
+    state.ResumeTiming();
+  }
+  details->setChecked(false);
+}
+BENCHMARK(BM_WindowOpen10000PcFilesDetails)->Unit(benchmark::kMillisecond);
 
 // Peers on the same data: hfsutils lists the Macintosh folder, ls the PC folder.
 void BM_HlsPeer10000MacFiles(benchmark::State& state) {

@@ -39,13 +39,14 @@ void AddCopyModeOption(CLI::App& command, std::string& mode) {
       ->check(CLI::IsMember(names));
 }
 
-Preferences CopyPreferences(const std::string& mode, bool number) {
+Preferences CopyPreferences(const std::string& mode, bool number, bool lineFeeds) {
   const Mode& chosen = Modes().at(mode);
   Preferences preferences;
   preferences.autoFileNaming = true;
   preferences.overwriteDupFiles = !number;
   preferences.translation = chosen.translation;
   preferences.translationType = static_cast<uint32_t>(chosen.type);
+  preferences.pcLineEnds = lineFeeds ? PcLineEnds::kLf : PcLineEnds::kCrLf;
   return preferences;
 }
 

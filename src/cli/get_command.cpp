@@ -1,4 +1,4 @@
-// get [-t MODE] [-r] [--number] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
+// get [-t MODE] [-r] [--number] [--lf] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
 // through the copy engine.
 #include <fmt/format.h>
 
@@ -22,6 +22,7 @@ struct GetOptions {
   std::string mode = "auto";
   bool recursive = false;
   bool number = false;
+  bool lineFeeds = false;
   int volumeIndex = 0;
 };
 
@@ -92,7 +93,7 @@ void RunGet(CliContext& context, const GetOptions& options) {
   MountedVolume& volume = session.volume;
   VolumeFolderSource folders(volume);
   CliShell shell(context.err, ErrorsGoToTerminal());
-  Preferences preferences = CopyPreferences(options.mode, options.number);
+  Preferences preferences = CopyPreferences(options.mode, options.number, options.lineFeeds);
   uint32_t duplicateCounter = 0;
   // Shared by the jobs, so that no item replaces a file another one wrote.
   PcTargetsWritten written;
@@ -120,6 +121,9 @@ void AddGetCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--number", options->number,
                     "Give a file whose name is in use the first free \"NAME (N).EXT\" instead "
                     "of replacing it");
+  command->add_flag("--lf", options->lineFeeds,
+                    "Text (-t text, or text files under auto) ends its lines with LF alone, as "
+                    "Linux writes text, instead of CR LF");
   command->add_option("IMAGE", options->image, "Disk image file")->required();
   command->add_option("PATHS", options->paths,
                       "MACPATH... (colon syntax from the root; \":\" is the root) then PCDIR")

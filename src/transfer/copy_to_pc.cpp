@@ -23,9 +23,10 @@ namespace tessaport {
 
 namespace {
 
-TransferStatus TranslateToPc(Translation translation, TranslationType type,
+TransferStatus TranslateToPc(const Preferences& preferences, TranslationType type,
                              const TransferHeader& header, ByteSource& data, ByteSource& resource,
                              ByteSink& pcFile) {
+  const Translation translation = preferences.translation;
   if (translation == Translation::kMacBinary) {
     return EncodeMacBinary(header, data, resource, pcFile);
   }
@@ -36,7 +37,8 @@ TransferStatus TranslateToPc(Translation translation, TranslationType type,
     case TranslationType::kResourceFork:
       return CopyBytes(resource, pcFile, header.ResourceLength());
     case TranslationType::kAsciiText:
-      return TextToPc(data, pcFile);
+      return preferences.pcLineEnds == PcLineEnds::kLf ? TextToPcLineFeeds(data, pcFile)
+                                                        : TextToPc(data, pcFile);
     case TranslationType::kMacPaintPcx:
       return MacPaintToPcx(data, pcFile);
     case TranslationType::kDataAndResourceForks:
@@ -221,7 +223,7 @@ class ToPcRun {
     MacForkSource resource(volume, file, MacFork::kResource);
     ProgressSink sink(*pcFile, progress_);
     TransferStatus status =
-        TranslateToPc(preferences.translation, type, header, data, resource, sink);
+        TranslateToPc(preferences, type, header, data, resource, sink);
     if (!pcFile->Close() && status == TransferStatus::kOk) {
       status = TransferStatus::kTargetWriteError;
     }

@@ -2,6 +2,7 @@
 // by catalog ID. The volume engine provides it; tests provide trees in memory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ struct MacFolderEntry {
   std::string name;  // Mac Roman, at most 31 bytes
   uint32_t id = 0;   // folder ID or file ID
   uint16_t finderFlags = 0;
+  // What a detailed list shows: files' type, creator and fork lengths, and the date of the
+  // last change (seconds since 1904-01-01, local time, as the volume keeps it).
+  std::array<char, 4> type{};
+  std::array<char, 4> creator{};
+  uint32_t dataLength = 0;
+  uint32_t resourceLength = 0;
+  uint32_t modified = 0;
 };
 
 class MacFolderSource {

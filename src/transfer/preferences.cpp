@@ -29,6 +29,7 @@ Preferences LoadPreferences(const SettingsStore& store) {
   preferences.translation =
       static_cast<Translation>(ReadChoice(store, kTranslationName, kTranslationCount));
   preferences.translationType = ReadChoice(store, kTranslationTypeName, kTranslationTypeCount);
+  preferences.pcLineEnds = static_cast<PcLineEnds>(ReadChoice(store, kPcTextLineEndsName, 2));
   return preferences;
 }
 
@@ -40,6 +41,7 @@ SettingsStatus SavePreferences(const Preferences& preferences, SettingsStore& st
       {kOverwriteDupFilesName, preferences.overwriteDupFiles ? 1u : 0u},
       {kTranslationName, static_cast<uint32_t>(preferences.translation)},
       {kTranslationTypeName, preferences.translationType},
+      {kPcTextLineEndsName, static_cast<uint32_t>(preferences.pcLineEnds)},
   };
   return store.WriteValues(values);
 }

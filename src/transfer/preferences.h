@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "transfer/settings_store.h"
+#include "transfer/text_line_ends.h"
 
 namespace tessaport {
 
@@ -17,6 +18,7 @@ inline constexpr std::string_view kAutoFileNamingName = "AutoFileNaming";
 inline constexpr std::string_view kOverwriteDupFilesName = "OverwriteDupFiles";
 inline constexpr std::string_view kTranslationName = "Translation";
 inline constexpr std::string_view kTranslationTypeName = "TranslationType";
+inline constexpr std::string_view kPcTextLineEndsName = "PcTextLineEnds";
 
 enum class Translation : uint32_t { kMacBinary = 0, kBinHex = 1, kAutoDetect = 2, kManual = 3 };
 
@@ -32,16 +34,19 @@ struct Preferences {
   Translation translation = Translation::kAutoDetect;
   // The type for Manual, and under Auto-Detect the type detected for the last file copied.
   uint32_t translationType = 0;
+  // "PC text line ends": what ASCII Text writes to the PC for each carriage return.
+  PcLineEnds pcLineEnds = PcLineEnds::kCrLf;
 
   bool operator==(const Preferences&) const = default;
 };
 
 // Reads the preferences. A store without ConfirmFormats gives the whole default set; with
 // it, each other value that is missing (or out of its range) reads as 0. A flag reads as
-// on for any value but 0.
+// on for any value but 0. PcTextLineEnds, newer than the six others, reads as CR LF when it
+// is missing.
 Preferences LoadPreferences(const SettingsStore& store);
 
-// Writes all six values, ConfirmFormats first.
+// Writes the six values, ConfirmFormats first, then PcTextLineEnds.
 SettingsStatus SavePreferences(const Preferences& preferences, SettingsStore& store);
 
 }  // namespace tessaport

@@ -22,18 +22,31 @@ TransferStatus ConvertPieces(ByteSource& source, Take&& take) {
   return TransferStatus::kOk;
 }
 
-}  // namespace
-
-TransferStatus TextToPc(ByteSource& dataFork, ByteSink& pcFile) {
+// Every carriage return becomes a line feed, after a carriage return unless `lineFeedOnly`.
+TransferStatus TextToPcEnding(ByteSource& dataFork, ByteSink& pcFile, bool lineFeedOnly) {
   PieceWriter writer(pcFile);
   const TransferStatus read = ConvertPieces(dataFork, [&](const uint8_t* in, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      writer.Put(in[i]);
-      if (in[i] == kCarriageReturn) writer.Put(kLineFeed);
+      if (in[i] != kCarriageReturn) {
+        writer.Put(in[i]);
+      } else {
+        if (!lineFeedOnly) writer.Put(kCarriageReturn);
+        writer.Put(kLineFeed);
+      }
     }
   });
   if (read != TransferStatus::kOk) return read;
   return writer.Flush() ? TransferStatus::kOk : TransferStatus::kTargetWriteError;
+}
+
+}  // namespace
+
+TransferStatus TextToPc(ByteSource& dataFork, ByteSink& pcFile) {
+  return TextToPcEnding(dataFork, pcFile, false);
+}
+
+TransferStatus TextToPcLineFeeds(ByteSource& dataFork, ByteSink& pcFile) {
+  return TextToPcEnding(dataFork, pcFile, true);
 }
 
 TransferStatus TextToMacintosh(ByteSource& pcFile, ByteSink& dataFork) {
@@ -43,7 +56,8 @@ TransferStatus TextToMacintosh(ByteSource& pcFile, ByteSink& dataFork) {
     for (size_t i = 0; i < n; ++i) {
       const bool pairEnd = afterCarriageReturn && in[i] == kLineFeed;
       afterCarriageReturn = in[i] == kCarriageReturn;
-      if (!pairEnd) writer.Put(in[i]);
+      if (pairEnd) continue;  // its carriage return is written already
+      writer.Put(in[i] == kLineFeed ? kCarriageReturn : in[i]);
     }
   });
   if (read != TransferStatus::kOk) return read;

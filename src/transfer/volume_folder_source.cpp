@@ -14,6 +14,13 @@ MacListStatus ListMacFolder(MountedVolume& volume, uint32_t folderId,
     entry.id = child.id;
     entry.finderFlags = child.IsFile() ? child.finderFlags : 0;
     entry.name = child.name;
+    entry.modified = child.modified;
+    if (child.IsFile()) {
+      entry.type = child.type;
+      entry.creator = child.creator;
+      entry.dataLength = child.dataLength;
+      entry.resourceLength = child.resourceLength;
+    }
     entries.push_back(std::move(entry));
   }
   return read == FileResult::kOk ? MacListStatus::kOk : MacListStatus::kDamaged;

@@ -9,6 +9,7 @@
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_walk.h"
 #include "transfer/mac_selection_walk.h"
+#include "ui/delete_walk.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -18,9 +19,10 @@ namespace {
 constexpr uint32_t kMacNameLimit = 31;
 constexpr uint32_t kPcNameLimit = 250;
 
-void SortByPcName(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return ComparePcNames(a, b) < 0; });
+void SortByPcName(std::vector<const PcDirEntry*>& entries) {
+  std::sort(entries.begin(), entries.end(), [](const PcDirEntry* a, const PcDirEntry* b) {
+    return ComparePcNames(a->name, b->name) < 0;
+  });
 }
 
 // True when `path` is `root` or lies below it.
@@ -28,6 +30,23 @@ bool IsUnderRoot(const std::string& path, const std::string& root) {
   if (root == "/") return !path.empty() && path[0] == '/';
   return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
                           path[root.size()] == '/');
+}
+
+bool IsPcFolder(const std::string& path) {
+  PcItemInfo info;
+  return GetPcItemInfo(path, info) == PcStatus::kOk && info.kind == PcItemKind::kFolder;
+}
+
+bool SelectionHoldsPathRow(const ListModel& list) {
+  const std::vector<size_t> selected = list.SelectedIndices();
+  return !selected.empty() && selected.front() < list.FirstContentRow();
+}
+
+// The list with its path rows deselected: what a delete may take.
+ListModel ContentSelection(const ListModel& list) {
+  ListModel content = list;
+  for (size_t row = 0; row < list.FirstContentRow(); ++row) content.Select(row, false);
+  return content;
 }
 
 std::string NormalPcPath(const std::string& path) {
@@ -54,6 +73,8 @@ bool ClientWindow::Start(const std::vector<std::string>& images, const std::stri
     return false;
   }
   preferences_ = LoadPreferences(settings_);
+  storedPreferences_ = preferences_;
+  if (imagesChanged_) imagesChanged_(mac_.ImagePaths());
   macPath_.clear();
   FillMacList();
   if (pcFolder.empty() || !ShowPcFolder(pcFolder)) {
@@ -69,6 +90,13 @@ void ClientWindow::Shutdown() {
   static_cast<void>(SavePreferences(preferences_, settings_));
 }
 
+void ClientWindow::StorePreferences() {
+  if (preferences_ == storedPreferences_) return;
+  // Stored as soon as they change, so that a program killed later loses nothing; a store
+  // that cannot be written is tried again at the next change and at the end.
+  if (SavePreferences(preferences_, settings_) == SettingsStatus::kOk) storedPreferences_ = preferences_;
+}
+
 std::string ClientWindow::PcFolder() const {
   std::string path;
   for (const std::string& component : pcPath_) path = JoinPcPath(path, component);
@@ -82,28 +110,65 @@ std::string ClientWindow::RowText(ListSide side, size_t row) const {
   return side == ListSide::kMac ? MacRomanToUtf8(name) : name;
 }
 
+const RowDetails* ClientWindow::Details(ListSide side, size_t row) const {
+  const std::vector<RowDetails>& details = side == ListSide::kMac ? macDetails_ : pcDetails_;
+  const ListModel& list = side == ListSide::kMac ? macList_ : pcList_;
+  if (row < list.FirstContentRow() || row >= details.size()) return nullptr;
+  return &details[row];
+}
+
+std::string ClientWindow::VolumeNote(size_t row) const {
+  if (MacDepth() > 0 || row >= volumeSources_.size()) return {};
+  const VolumeSource& source = volumeSources_[row];
+  return source.readOnly ? source.name + ", read-only" : source.name;
+}
+
+std::string ClientWindow::VolumeDescription(size_t row) const {
+  if (MacDepth() > 0 || row >= volumeSources_.size() || row >= mac_.Volumes().size()) return {};
+  const VolumeSource& source = volumeSources_[row];
+  const VolumeEntry& entry = mac_.Volumes()[row];
+  std::string text = source.path + "\n";
+  text += entry.partitionStart == 0 ? std::string("The whole disk")
+                                    : "Partition at block " + std::to_string(entry.partitionStart);
+  // A whole-disk volume's block count may stand for "to the end of the disk".
+  uint64_t bytes = uint64_t{entry.partitionBlocks} * 512;
+  const uint64_t start = uint64_t{entry.partitionStart} * 512;
+  if (source.deviceBytes > start) bytes = std::min(bytes, source.deviceBytes - start);
+  text += ", " + SizeText(bytes);
+  if (source.readOnly) text += "\nRead-only: the image or drive cannot be written";
+  return text;
+}
+
 // ---- Lists ----
 
 void ClientWindow::FillMacList() {
   macList_.Clear();
+  macDetails_.clear();
   if (!mac_.IsOpen()) {
     const std::vector<VolumeEntry>& volumes = mac_.Volumes();
+    volumeSources_.clear();
     for (size_t i = 0; i < volumes.size(); ++i) {
       macList_.AddRow(RowKind::kVolume, volumes[i].name, static_cast<uint32_t>(i));
+      volumeSources_.push_back(mac_.SourceOfVolume(i));
     }
     macStatus_.clear();
     return;
   }
   macStatus_ = FreeSpaceText(mac_.FreeBytes(), grouping_);
   for (const MacLevel& level : macPath_) macList_.AddPathRow(level.name, level.folderId);
+  macDetails_.resize(macPath_.size());
   std::vector<MacFolderEntry> entries;
   const MacListStatus status = mac_.ListFolder(mac_.CurrentFolder(), entries);
   for (const MacFolderEntry& entry : entries) {
-    if (entry.kind == MacEntryKind::kFolder) macList_.AddRow(RowKind::kFolder, entry.name, entry.id);
+    if (entry.kind == MacEntryKind::kFolder) {
+      macList_.AddRow(RowKind::kFolder, entry.name, entry.id);
+      macDetails_.push_back(DetailsOfMacEntry(entry));
+    }
   }
   for (const MacFolderEntry& entry : entries) {
     if (entry.kind == MacEntryKind::kFile && (entry.finderFlags & catalog::kInvisibleFlag) == 0) {
       macList_.AddRow(RowKind::kFile, entry.name, entry.id);
+      macDetails_.push_back(DetailsOfMacEntry(entry));
     }
   }
   if (status != MacListStatus::kOk) {
@@ -114,6 +179,7 @@ void ClientWindow::FillMacList() {
 
 void ClientWindow::FillPcList() {
   pcList_.Clear();
+  pcDetails_.clear();
   if (pcPath_.empty()) {
     pcRoots_ = roots_();
     for (const PcRoot& root : pcRoots_) {
@@ -131,25 +197,41 @@ void ClientWindow::FillPcList() {
     FillPcList();
     return;
   }
-  std::vector<std::string> folders;
-  std::vector<std::string> files;
+  std::vector<const PcDirEntry*> folders;
+  std::vector<const PcDirEntry*> files;
   for (const PcDirEntry& entry : listing.entries) {
     if (IsHiddenPcName(entry.name)) continue;
-    (entry.info.kind == PcItemKind::kFolder ? folders : files).push_back(entry.name);
+    (entry.info.kind == PcItemKind::kFolder ? folders : files).push_back(&entry);
   }
   SortByPcName(folders);
   SortByPcName(files);
   for (const std::string& component : pcPath_) pcList_.AddPathRow(component);
-  for (std::string& name : folders) pcList_.AddRow(RowKind::kFolder, std::move(name));
-  for (std::string& name : files) pcList_.AddRow(RowKind::kFile, std::move(name));
+  pcDetails_.resize(pcPath_.size());
+  for (const std::vector<const PcDirEntry*>* run : {&folders, &files}) {
+    for (const PcDirEntry* entry : *run) {
+      pcList_.AddRow(run == &folders ? RowKind::kFolder : RowKind::kFile, entry->name);
+      pcDetails_.push_back(DetailsOfPcEntry(entry->name, entry->info));
+    }
+  }
   const std::optional<uint64_t> freeBytes = PcFreeBytes(folder);
   pcStatus_ = freeBytes ? FreeSpaceText(*freeBytes, grouping_) : std::string();
 }
 
 void ClientWindow::RecomputeState() {
-  state_ = ComputeCommandState(pcList_.SelectedCount(), macList_.SelectedCount(), MacDepth(),
-                               PcDepth());
+  CommandState state = ComputeCommandState(pcList_.SelectedCount(), macList_.SelectedCount(),
+                                           MacDepth(), PcDepth());
+  const bool pcSide = pcList_.SelectedCount() > 0;
+  // A path row stands for the folder shown or one above it: never deleted from here.
+  if (SelectionHoldsPathRow(pcSide ? pcList_ : macList_)) state = state.Without(CommandFlag::kDelete);
+  // Nothing is offered that would write to a volume that cannot be written.
+  if (MacVolumeReadOnly()) {
+    state = pcSide ? state.Without(CommandFlag::kCopyToMac)
+                   : state.Without(CommandFlag::kDelete).Without(CommandFlag::kNewFolder);
+  }
+  state_ = state;
 }
+
+bool ClientWindow::MacVolumeReadOnly() const { return mac_.IsOpen() && mac_.ReadOnly(); }
 
 bool ClientWindow::SetSelection(ListSide side, const std::vector<size_t>& rows) {
   ListModel& list = side == ListSide::kMac ? macList_ : pcList_;
@@ -251,6 +333,12 @@ void ClientWindow::DoubleClickPc(size_t row) {
   RecomputeState();
 }
 
+void ClientWindow::GoUp(ListSide side) {
+  const size_t depth = side == ListSide::kMac ? MacDepth() : PcDepth();
+  if (depth == 0) return;
+  side == ListSide::kMac ? DoubleClickMac(depth - 1) : DoubleClickPc(depth - 1);
+}
+
 bool ClientWindow::ShowPcFolder(const std::string& folder) {
   const std::string path = NormalPcPath(folder);
   const std::vector<PcRoot> roots = roots_();
@@ -277,6 +365,10 @@ bool ClientWindow::ShowPcFolder(const std::string& folder) {
 
 bool ClientWindow::NewFolder(UiDialogs& dialogs) {
   const bool onPc = pcList_.SelectedCount() > 0;
+  if (!onPc && MacVolumeReadOnly()) {
+    shell_.ShowMessage(ui_text::Precondition(ui_text::kVolumeReadOnly));
+    return false;
+  }
   if (!state_.Has(CommandFlag::kNewFolder) || !(onPc || mac_.IsOpen()) || PcDepth() == 0) {
     shell_.ShowMessage(ui_text::Precondition(ui_text::kNewFolderNeedsSelection));
     return false;
@@ -326,11 +418,18 @@ void ClientWindow::MakePcFolder(const std::string& name) {
 }
 
 bool ClientWindow::Delete() {
+  const bool pcSide = pcList_.SelectedCount() > 0;
   if (!state_.Has(CommandFlag::kDelete)) {
-    shell_.ShowMessage(ui_text::Precondition(ui_text::kDeleteNeedsSelection));
+    std::string_view reason = ui_text::kDeleteNeedsSelection;
+    if (SelectionHoldsPathRow(pcSide ? pcList_ : macList_)) {
+      reason = ui_text::kPathRowNotDeleted;
+    } else if (!pcSide && macList_.SelectedCount() > 0 && MacVolumeReadOnly()) {
+      reason = ui_text::kVolumeReadOnly;
+    }
+    shell_.ShowMessage(ui_text::Precondition(reason));
     return false;
   }
-  if (macList_.SelectedCount() == 0) {
+  if (pcSide) {
     DeletePcSelection();
   } else {
     DeleteMacSelection();
@@ -339,52 +438,33 @@ bool ClientWindow::Delete() {
   return true;
 }
 
-void ClientWindow::DeleteWalkedItems(const DeleteSide& side) {
-  MessageAnswer answer = MessageAnswer::kYes;
-  while (answer != MessageAnswer::kCancel) {
-    const std::optional<WalkItem> item = side.next();
-    if (!item) break;
-    const std::string shownName = side.shownName(item->name);
-    switch (item->kind) {
-      case WalkItemKind::kEndOfFolder:
-        continue;
-      case WalkItemKind::kUnreadableFolder:
-        shell_.ShowMessage(ui_text::Status("Unable to read the folder " + shownName + ": " + item->error + "."));
-        continue;
-      case WalkItemKind::kFolder:
-      case WalkItemKind::kFile:
-      case WalkItemKind::kFolderLink:  // a link is deleted as a file: what it points to stays
-        break;
-    }
-    const bool folder = item->kind == WalkItemKind::kFolder;
-    if (preferences_.confirmDeletes) {
-      answer = shell_.ShowMessage(ui_text::Question(
-          folder ? ui_text::kConfirmDeleteFolder : ui_text::kConfirmDeleteFile, shownName));
-    }
-    if (answer != MessageAnswer::kYes) continue;
-    if (!(folder ? side.removeFolder(*item) : side.removeFile(*item))) {
-      shell_.ShowMessage(ui_text::Status(folder ? ui_text::kFolderNotDeleted : ui_text::kFileNotDeleted));
-    }
-  }
+void ClientWindow::DeletePcSelection() {
+  const ListModel content = ContentSelection(pcList_);
+  PcWalk walk(content, WalkOrder::kCopy);
+  const auto countInside = [&walk](const WalkItem& folder) {
+    ListModel one;
+    one.AddPathRow(walk.FolderPath());
+    one.AddRow(RowKind::kFolder, folder.name);
+    one.Select(1);
+    PcWalk inside(one, WalkOrder::kCopy);
+    return CountItemsAfterFirst([&inside] { return inside.Next(); });
+  };
+  DeleteWalkedItems(shell_, preferences_.confirmDeletes,
+                    {
+                        [&walk] { return walk.Next(); },
+                        [&walk](const WalkItem& item) { return walk.ItemPath(item); },
+                        countInside,
+                        [&walk](const WalkItem& item) { return RemovePcFolder(walk.ItemPath(item)) == PcStatus::kOk; },
+                        [&walk](const WalkItem& item) { return DeletePcFile(walk.ItemPath(item)) == PcStatus::kOk; },
+                    });
+  FillPcList();
 }
 
-void ClientWindow::DeletePcSelection() {
-  const std::vector<size_t> selected = pcList_.SelectedIndices();
-  if (!selected.empty() && selected.front() == 0 && pcList_.FirstContentRow() > 0) {
-    // Row 0 is the root the user browses (the file system, the home folder, a medium).
-    shell_.ShowMessage(ui_text::Status("Tessaport does not delete a root folder: " + pcPath_[0]));
-    return;
-  }
-  PcWalk walk(pcList_, WalkOrder::kDelete);
-  DeleteWalkedItems({
-      [&walk] { return walk.Next(); },
-      [](const std::string& name) { return name; },
-      [&walk](const WalkItem& item) { return RemovePcFolder(walk.ItemPath(item)) == PcStatus::kOk; },
-      [&walk](const WalkItem& item) { return DeletePcFile(walk.ItemPath(item)) == PcStatus::kOk; },
-  });
-  // A deleted path row's folder is gone: the list shows its parent.
-  pcPath_.resize(std::min(walk.ChosenRow(), pcPath_.size()));
-  FillPcList();
+std::string ClientWindow::MacShownPath(std::span<const WalkItem> walkPath, const WalkItem& item) const {
+  std::string path;
+  for (const MacLevel& level : macPath_) path += (path.empty() ? "" : ":") + level.name;
+  for (const WalkItem& folder : walkPath) path += ":" + folder.name;
+  return MacRomanToUtf8(path + ":" + item.name);
 }
 
 void ClientWindow::DeleteMacSelection() {
@@ -393,17 +473,26 @@ void ClientWindow::DeleteMacSelection() {
     shell_.ShowMessage(ui_text::NotAvailable("Deleting Macintosh files and folders"));
     return;
   }
-  MacSelectionWalk walk(mac_, macList_, mac_.CurrentFolder(), WalkOrder::kDelete);
-  DeleteWalkedItems({
-      [&walk] { return walk.Next(); },
-      [](const std::string& name) { return MacRomanToUtf8(name); },
-      [&](const WalkItem& item) {
-        return writer->DeleteMacFolder(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
-      },
-      [&](const WalkItem& item) {
-        return writer->DeleteMacFile(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
-      },
-  });
+  MacSelectionWalk walk(mac_, macList_, mac_.CurrentFolder(), WalkOrder::kCopy);
+  const auto countInside = [&](const WalkItem& folder) {
+    ListModel one;
+    one.AddRow(RowKind::kFolder, folder.name, folder.id);
+    one.Select(0);
+    MacSelectionWalk inside(mac_, one, walk.CurrentFolderId(), WalkOrder::kCopy);
+    return CountItemsAfterFirst([&inside] { return inside.Next(); });
+  };
+  DeleteWalkedItems(shell_, preferences_.confirmDeletes,
+                    {
+                        [&walk] { return walk.Next(); },
+                        [&](const WalkItem& item) { return MacShownPath(walk.Path(), item); },
+                        countInside,
+                        [&](const WalkItem& item) {
+                          return writer->DeleteMacFolder(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+                        },
+                        [&](const WalkItem& item) {
+                          return writer->DeleteMacFile(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+                        },
+                    });
   FillMacList();
 }
 
@@ -421,10 +510,22 @@ bool ClientWindow::Mount() {
   return true;
 }
 
-bool ClientWindow::CopyToMacintosh() { return RunCopy(true); }
-bool ClientWindow::CopyToPc() { return RunCopy(false); }
+bool ClientWindow::CopyToMacintosh(std::optional<size_t> intoRow) { return RunCopy(true, intoRow); }
+bool ClientWindow::CopyToPc(std::optional<size_t> intoRow) { return RunCopy(false, intoRow); }
 
-bool ClientWindow::RunCopy(bool toMacintosh) {
+bool ClientWindow::IsDropFolder(ListSide side, size_t row) const {
+  const ListModel& list = side == ListSide::kMac ? macList_ : pcList_;
+  const size_t depth = side == ListSide::kMac ? MacDepth() : PcDepth();
+  if (depth == 0 || row >= list.RowCount()) return false;
+  const RowKind kind = list.Rows()[row].kind;
+  return kind == RowKind::kPath || kind == RowKind::kFolder;
+}
+
+bool ClientWindow::RunCopy(bool toMacintosh, std::optional<size_t> intoRow) {
+  if (toMacintosh && pcList_.SelectedCount() > 0 && MacVolumeReadOnly()) {
+    shell_.ShowMessage(ui_text::Precondition(ui_text::kVolumeReadOnly));
+    return false;
+  }
   if (!state_.Has(toMacintosh ? CommandFlag::kCopyToMac : CommandFlag::kCopyToPc)) {
     shell_.ShowMessage(ui_text::Precondition(toMacintosh ? ui_text::kCopyToMacNeedsSelection
                                                          : ui_text::kCopyToPcNeedsSelection));
@@ -436,6 +537,16 @@ bool ClientWindow::RunCopy(bool toMacintosh) {
     return true;
   }
   CopyJob job{shell_, preferences_, mac_, macList_, pcList_, mac_.CurrentFolder(), PcFolder()};
+  if (intoRow && IsDropFolder(toMacintosh ? ListSide::kMac : ListSide::kPc, *intoRow)) {
+    if (toMacintosh) {
+      job.macFolderId = macList_.Rows()[*intoRow].id;
+    } else if (*intoRow < pcList_.FirstContentRow()) {
+      job.pcFolder.clear();
+      for (size_t i = 0; i <= *intoRow; ++i) job.pcFolder = JoinPcPath(job.pcFolder, pcPath_[i]);
+    } else {
+      job.pcFolder = JoinPcPath(job.pcFolder, pcList_.Rows()[*intoRow].name);
+    }
+  }
   if (toMacintosh) {
     copyEngine_->CopyToMacintosh(job);
     FillMacList();
@@ -443,6 +554,7 @@ bool ClientWindow::RunCopy(bool toMacintosh) {
     copyEngine_->CopyToPc(job);
     FillPcList();
   }
+  StorePreferences();  // Auto-Detect keeps the type it detected last
   RecomputeState();
   return true;
 }
@@ -450,6 +562,7 @@ bool ClientWindow::RunCopy(bool toMacintosh) {
 bool ClientWindow::EditPreferences(UiDialogs& dialogs) {
   PreferencesForm form(preferences_);
   if (dialogs.EditPreferences(form)) preferences_ = form.Accept();
+  StorePreferences();
   return true;
 }
 
@@ -464,6 +577,7 @@ void ClientWindow::AttachImages(const std::vector<std::string>& paths) {
     }
   }
   if (!attachedAny) return;
+  if (imagesChanged_) imagesChanged_(mac_.ImagePaths());
   if (mac_.IsOpen()) {
     rescanWhenLeaving_ = true;
   } else {
@@ -473,7 +587,64 @@ void ClientWindow::AttachImages(const std::vector<std::string>& paths) {
   RecomputeState();
 }
 
-void ClientWindow::DropOnMac(const std::vector<std::string>& pcPaths) {
+void ClientWindow::RefreshPcList() {
+  std::vector<std::string> selected;
+  for (const size_t row : pcList_.SelectedIndices()) {
+    if (row >= pcList_.FirstContentRow()) selected.push_back(pcList_.Rows()[row].name);
+  }
+  // A folder removed by another program: its nearest parent that is still there.
+  while (pcPath_.size() > 1 && !IsPcFolder(PcFolder())) pcPath_.pop_back();
+  FillPcList();
+  for (size_t row = pcList_.FirstContentRow(); row < pcList_.RowCount(); ++row) {
+    if (std::find(selected.begin(), selected.end(), pcList_.Rows()[row].name) != selected.end()) {
+      pcList_.Select(row);
+    }
+  }
+  RecomputeState();
+}
+
+void ClientWindow::RefreshLists() {
+  std::vector<uint32_t> selectedIds;
+  for (const size_t row : macList_.SelectedIndices()) {
+    if (row >= macList_.FirstContentRow()) selectedIds.push_back(macList_.Rows()[row].id);
+  }
+  FillMacList();
+  for (size_t row = macList_.FirstContentRow(); row < macList_.RowCount(); ++row) {
+    const uint32_t id = macList_.Rows()[row].id;
+    if (std::find(selectedIds.begin(), selectedIds.end(), id) != selectedIds.end()) macList_.Select(row);
+  }
+  RefreshPcList();
+}
+
+bool ClientWindow::DetachImage() {
+  std::optional<size_t> volume;
+  if (mac_.IsOpen()) {
+    volume = mac_.OpenVolumeIndex();
+  } else if (const std::vector<size_t> selected = macList_.SelectedIndices(); selected.size() == 1) {
+    volume = macList_.Rows()[selected.front()].id;
+  }
+  if (!volume) {
+    shell_.ShowMessage(ui_text::Precondition(ui_text::kDetachNeedsVolume));
+    return false;
+  }
+  const std::optional<size_t> image = mac_.ImageOfVolume(*volume);
+  if (!image) {
+    shell_.ShowMessage(ui_text::Precondition(ui_text::kDetachNotAnImage));
+    return false;
+  }
+  shell_.SetWaitCursor(true);
+  macPath_.clear();
+  mac_.CloseVolume();
+  mac_.DetachImage(*image);
+  rescanWhenLeaving_ = false;  // the detach scanned
+  FillMacList();
+  shell_.SetWaitCursor(false);
+  if (imagesChanged_) imagesChanged_(mac_.ImagePaths());
+  RecomputeState();
+  return true;
+}
+
+void ClientWindow::DropOnMac(const std::vector<std::string>& pcPaths, std::optional<size_t> intoRow) {
   // The dropped items by the folder that holds them, in the order they come.
   std::vector<std::pair<std::string, std::vector<std::string>>> byFolder;
   for (const std::string& dropped : pcPaths) {
@@ -494,7 +665,7 @@ void ClientWindow::DropOnMac(const std::vector<std::string>& pcPaths) {
     }
     if (rows.empty()) continue;
     SetSelection(ListSide::kPc, rows);
-    if (!CopyToMacintosh()) break;
+    if (!CopyToMacintosh(intoRow)) break;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "ui/copy_engine.h"
 #include "ui/free_space_text.h"
 #include "ui/mac_volume_session.h"
+#include "ui/row_details.h"
 #include "ui/ui_dialogs.h"
 
 namespace tessaport {
@@ -48,11 +50,22 @@ class ClientWindow {
 
   void SetNumberGrouping(NumberGrouping grouping) { grouping_ = std::move(grouping); }
   void SetCopyEngine(CopyEngine* engine) { copyEngine_ = engine; }
+  // Called with the attached images' paths each time they change, so that they can be
+  // remembered at once.
+  using ImagesChanged = std::function<void(const std::vector<std::string>&)>;
+  void SetImagesChanged(ImagesChanged changed) { imagesChanged_ = std::move(changed); }
 
   const ListModel& MacList() const { return macList_; }
   const ListModel& PcList() const { return pcList_; }
   // The row's text as shown (UTF-8): names, volume names, root paths.
   std::string RowText(ListSide side, size_t row) const;
+  // A Volume list row's note beside the name ("work.img, read-only") and its longer
+  // description (the image's path, the partition, the size); empty for other rows.
+  std::string VolumeNote(size_t row) const;
+  std::string VolumeDescription(size_t row) const;
+  // A content row's size, kind, date, type and creator; null for other rows.
+  const RowDetails* Details(ListSide side, size_t row) const;
+  const NumberGrouping& Grouping() const { return grouping_; }
   const std::string& MacStatusLine() const { return macStatus_; }
   const std::string& PcStatusLine() const { return pcStatus_; }
   // 0 for the Volume list, else 1 + the folders entered below the volume's root.
@@ -72,21 +85,38 @@ class ClientWindow {
   // Navigation by double-click on a row.
   void DoubleClickMac(size_t row);
   void DoubleClickPc(size_t row);
+  // To the parent of the folder a list shows (from a volume's root: the Volume list; from
+  // a root: the roots), as a double-click on its last path row does.
+  void GoUp(ListSide side);
 
   // The commands: true when they ran, false when their precondition failed (explained).
   bool NewFolder(UiDialogs& dialogs);
   bool Delete();
   bool Mount();
-  bool CopyToMacintosh();
-  bool CopyToPc();
+  // A copy goes to the folder the other list shows, or into the folder of row `intoRow`
+  // of that list (a folder row or a path row: where items were dropped).
+  bool CopyToMacintosh(std::optional<size_t> intoRow = std::nullopt);
+  bool CopyToPc(std::optional<size_t> intoRow = std::nullopt);
+  // True when row `row` of a list is a folder that a drop can go into.
+  bool IsDropFolder(ListSide side, size_t row) const;
   bool EditPreferences(UiDialogs& dialogs);
 
   // Attaches images and reports those that cannot be; the Volume list is rebuilt now when
   // no volume is open, else when the volume is left.
   void AttachImages(const std::vector<std::string>& paths);
-  // PC files or folders dropped on the Macintosh list: the PC list goes to their folder,
-  // selects them, and they are copied (one copy per folder they come from).
-  void DropOnMac(const std::vector<std::string>& pcPaths);
+  // "Detach Disk Image": detaches the image of the volume selected in the Volume list, or
+  // of the open volume (which is closed first). False when there is none (explained).
+  bool DetachImage();
+  // PC files or folders dropped on the Macintosh list (on row `intoRow` when it is a
+  // folder): the PC list goes to their folder, selects them, and they are copied (one copy
+  // per folder they come from).
+  void DropOnMac(const std::vector<std::string>& pcPaths, std::optional<size_t> intoRow = std::nullopt);
+
+  // Refills the PC list from its folder (changed by other programs), keeping the selection
+  // of the rows still there; a folder that is gone gives way to its nearest parent.
+  void RefreshPcList();
+  // Refills both lists, keeping their selections.
+  void RefreshLists();
 
   // Shows `folder` in the PC list (placed under the longest root that holds it); false when
   // no root holds it.
@@ -108,28 +138,25 @@ class ClientWindow {
   void AskDriveWrites(size_t volumeIndex);
   void DeletePcSelection();
   void DeleteMacSelection();
-  // What a delete needs of one side: its walk, its names as shown, and its removals
-  // (true when the item is gone).
-  struct DeleteSide {
-    std::function<std::optional<WalkItem>()> next;
-    std::function<std::string(const std::string&)> shownName;
-    std::function<bool(const WalkItem&)> removeFolder;
-    std::function<bool(const WalkItem&)> removeFile;
-  };
-  // Deletes the walked items in delete order, asking first when ConfirmDeletes is on, until
-  // the walk ends or the user answers Cancel.
-  void DeleteWalkedItems(const DeleteSide& side);
+  // The Macintosh path of an item the walk delivered, from the volume's name (UTF-8).
+  std::string MacShownPath(std::span<const WalkItem> walkPath, const WalkItem& item) const;
+  // Why a writing command cannot act on the open volume; nothing when it can.
+  bool MacVolumeReadOnly() const;
   void MakeMacFolder(const std::string& name);
   void MakePcFolder(const std::string& name);
-  bool RunCopy(bool toMacintosh);
+  bool RunCopy(bool toMacintosh, std::optional<size_t> intoRow);
+  // Stores the preferences when they differ from those last stored.
+  void StorePreferences();
 
   Shell& shell_;
   MacVolumeSession& mac_;
   SettingsStore& settings_;
   RootLister roots_;
   CopyEngine* copyEngine_ = nullptr;
+  ImagesChanged imagesChanged_;
   NumberGrouping grouping_;
   Preferences preferences_;
+  Preferences storedPreferences_;
 
   ListModel macList_;
   ListModel pcList_;
@@ -137,6 +164,9 @@ class ClientWindow {
   // Component 0 is a root's path, then the name of each folder below it.
   std::vector<std::string> pcPath_;
   std::vector<PcRoot> pcRoots_;  // the roots the list shows at depth 0
+  std::vector<VolumeSource> volumeSources_;  // beside the Volume list's rows
+  std::vector<RowDetails> macDetails_;        // beside the lists' rows (empty for path rows)
+  std::vector<RowDetails> pcDetails_;
   std::string macStatus_;
   std::string pcStatus_;
   CommandState state_;

@@ -29,6 +29,10 @@ class CommandState {
 
   constexpr bool Has(CommandFlag flag) const { return (bits_ & static_cast<uint32_t>(flag)) != 0; }
   constexpr uint32_t Bits() const { return bits_; }
+  // The same flags less `flag`.
+  constexpr CommandState Without(CommandFlag flag) const {
+    return CommandState(bits_ & ~static_cast<uint32_t>(flag));
+  }
   constexpr bool operator==(const CommandState&) const = default;
 
  private:

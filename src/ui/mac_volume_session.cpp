@@ -10,13 +10,74 @@ namespace tessaport {
 
 MacVolumeSession::MacVolumeSession() = default;
 
+namespace {
+
+// True unless the image can be read and the scan finds no HFS volume in it. It is looked
+// at in a context of its own, so that the Volume list shown stays as it is.
+bool MayHoldHfsVolume(const std::string& path) {
+  DiskContext probe;
+  if (!tessaport::AttachImage(probe, path, true).unit) return true;  // the attach says why
+  VolumeDevice scanner(probe);
+  return scanner.ScanVolumes() == 0 || !probe.volumes.empty();
+}
+
+}  // namespace
+
 AttachResult MacVolumeSession::AttachImage(const std::string& path) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
   if (error) absolute = path;
+  if (std::find(imagePaths_.begin(), imagePaths_.end(), absolute) == imagePaths_.end() &&
+      !MayHoldHfsVolume(absolute)) {
+    return {std::nullopt, "'" + absolute + "' holds no Macintosh HFS volume"};
+  }
   AttachResult result = tessaport::AttachImage(disks_, absolute);
-  if (result.unit) imagePaths_.push_back(std::move(absolute));
+  if (result.unit) {
+    imagePaths_.push_back(std::move(absolute));
+    imageUnits_.push_back(*result.unit);
+  }
   return result;
+}
+
+std::optional<size_t> MacVolumeSession::ImageOfVolume(size_t volumeIndex) const {
+  if (volumeIndex >= disks_.volumes.size()) return std::nullopt;
+  const auto found = std::find(imageUnits_.begin(), imageUnits_.end(), disks_.volumes[volumeIndex].unit);
+  if (found == imageUnits_.end()) return std::nullopt;
+  return static_cast<size_t>(found - imageUnits_.begin());
+}
+
+VolumeSource MacVolumeSession::SourceOfVolume(size_t volumeIndex) {
+  VolumeSource source;
+  if (volumeIndex >= disks_.volumes.size()) return source;
+  BlockDevice probe(disks_);
+  if (probe.SelectDevice(disks_.volumes[volumeIndex].unit) != kKindNone) {
+    source.name = source.path = probe.Name();
+    source.readOnly = probe.ReadOnly();
+    source.deviceBytes = probe.Host() ? probe.Host()->bytes
+                                      : uint64_t{probe.TotalSectors()} * probe.BytesPerSector();
+  }
+  if (const std::optional<size_t> image = ImageOfVolume(volumeIndex)) {
+    source.path = imagePaths_[*image];
+    source.name = std::filesystem::path(source.path).filename().string();
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(source.path, error);
+    if (!error) source.deviceBytes = bytes;
+  }
+  return source;
+}
+
+void MacVolumeSession::DetachImage(size_t imageIndex) {
+  if (imageIndex >= imageUnits_.size()) return;
+  const uint16_t unit = imageUnits_[imageIndex];
+  if (volume_.IsMounted() && device_.Unit() == unit) {
+    volume_.UnmountVolume();
+    open_ = false;
+  }
+  disks_.units.Detach(unit);
+  std::erase_if(disks_.attachedImages, [unit](const AttachedImage& image) { return image.unit == unit; });
+  imagePaths_.erase(imagePaths_.begin() + static_cast<ptrdiff_t>(imageIndex));
+  imageUnits_.erase(imageUnits_.begin() + static_cast<ptrdiff_t>(imageIndex));
+  static_cast<void>(ScanVolumes());
 }
 
 std::vector<std::string> MacVolumeSession::AttachMachineDrives() {
@@ -90,6 +151,7 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
       return OpenVolumeResult::kNotHfs;
   }
   open_ = true;
+  openIndex_ = index;
   currentFolder_ = kRootFolderId;
   return OpenVolumeResult::kOk;
 }

@@ -32,6 +32,14 @@ enum class [[nodiscard]] OpenVolumeResult : int16_t {
   kNotHfs = -2,  // no valid Macintosh volume there
 };
 
+// Where a volume of the Volume list lives, to tell volumes of the same name apart.
+struct VolumeSource {
+  std::string name;  // the image's file name, or the drive's name
+  std::string path;  // the image's full path, or the drive's name
+  bool readOnly = false;  // the image or drive cannot be written
+  uint64_t deviceBytes = 0;  // the whole image or drive; 0 when unknown
+};
+
 // A drive of the machine that the user is asked about before it is opened for writing.
 struct DriveWriteRequest {
   uint16_t unit = 0;
@@ -47,9 +55,18 @@ class MacVolumeSession : public MacFolderSource {
   MacVolumeSession(const MacVolumeSession&) = delete;
   MacVolumeSession& operator=(const MacVolumeSession&) = delete;
 
-  // Images: attached once each, in order; the paths are kept as given (made absolute).
+  // Images: attached once each, in order; the paths are kept as given (made absolute). An
+  // image in which the scan finds no HFS volume is not attached.
   AttachResult AttachImage(const std::string& path);
   const std::vector<std::string>& ImagePaths() const { return imagePaths_; }
+  // The image (an index into ImagePaths) that holds entry `volumeIndex` of the Volume list;
+  // nothing for a drive of this machine.
+  std::optional<size_t> ImageOfVolume(size_t volumeIndex) const;
+  // The image or drive that holds entry `volumeIndex` of the Volume list.
+  VolumeSource SourceOfVolume(size_t volumeIndex);
+  // Detaches image `imageIndex`, closing the open volume first when it is on that image,
+  // and scans again.
+  void DetachImage(size_t imageIndex);
 
   // The machine's own drives, listed with the images. `machine` must outlive the session;
   // without it (tests, screenshots) only images are attached.
@@ -69,9 +86,13 @@ class MacVolumeSession : public MacFolderSource {
 
   // Mounts entry `index` of the Volume list; its root becomes the current folder.
   OpenVolumeResult OpenVolume(size_t index);
+  // The Volume list entry of the open volume.
+  size_t OpenVolumeIndex() const { return openIndex_; }
   // Back to the Volume list. Every change is already on the disk.
   void CloseVolume() { open_ = false; }
   bool IsOpen() const { return open_; }
+  // The open volume cannot be written (a read-only image or drive, a locked volume).
+  bool ReadOnly() const { return open_ && volume_.ReadOnly(); }
   std::string VolumeName() const { return volume_.VolumeName(); }  // Mac Roman
   uint64_t FreeBytes() const { return volume_.FreeBytes(); }
 
@@ -95,7 +116,9 @@ class MacVolumeSession : public MacFolderSource {
   VolumeDevice device_{disks_};
   MountedVolume volume_{device_};
   std::vector<std::string> imagePaths_;
+  std::vector<uint16_t> imageUnits_;  // beside imagePaths_
   bool open_ = false;
+  size_t openIndex_ = 0;
   uint32_t currentFolder_ = kRootFolderId;
   MacWriter* writer_ = nullptr;
   const MachineDrives* machine_ = nullptr;

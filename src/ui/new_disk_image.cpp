@@ -9,6 +9,7 @@
 #include "format/blank_image.h"
 #include "format/disk_format.h"
 #include "format/floppy_format.h"
+#include "format/volume_name.h"
 #include "hfs/mac_roman.h"
 
 namespace tessaport {
@@ -33,6 +34,12 @@ FormatStatus FormatImage(const std::string& path, const DiskImageSize& size,
 }
 
 }  // namespace
+
+std::optional<std::string> VolumeNameProblem(std::string_view volumeName) {
+  const std::optional<std::string> macName = Utf8ToMacRoman(volumeName);
+  if (macName && IsValidVolumeName(*macName)) return std::nullopt;
+  return std::string("Cannot make the disk image: ") + FormatStatusText(kFormatBadName) + ".";
+}
 
 FormatStatus CreateDiskImage(const std::string& path, const DiskImageSize& size,
                              std::string_view volumeName,

@@ -8,6 +8,7 @@ PreferencesForm::PreferencesForm(const Preferences& preferences) : stored_(prefe
   SetAutoFileNaming(preferences.autoFileNaming);
   ChooseTranslation(preferences.translation);
   fileType = static_cast<int32_t>(preferences.translationType);
+  pcLineEnds = preferences.pcLineEnds;
 }
 
 void PreferencesForm::SetAutoFileNaming(bool checked) {
@@ -28,6 +29,7 @@ Preferences PreferencesForm::Accept() const {
   result.autoFileNaming = autoFileNaming;
   result.overwriteDupFiles = overwriteDuplicates;
   result.translation = translation;
+  result.pcLineEnds = pcLineEnds;
   result.translationType =
       fileType >= 0 && static_cast<uint32_t>(fileType) < kTranslationTypeCount ? static_cast<uint32_t>(fileType) : 0;
   return result;

@@ -24,6 +24,7 @@ class PreferencesForm {
   Translation translation = Translation::kMacBinary;  // the radio button checked
   bool fileTypesEnabled = false;                      // the "File types:" label and list
   int32_t fileType = 0;                               // the list's entry; -1 for none
+  PcLineEnds pcLineEnds = PcLineEnds::kCrLf;          // the "PC text line ends" list
 
   // "Automatic file naming" clicked into its new state: checked enables "Overwrite
   // duplicates" at the stored value, unchecked clears and disables it.

@@ -3,18 +3,27 @@
 #include "transfer/copy_to_mac.h"
 #include "transfer/copy_to_pc.h"
 #include "transfer/volume_copy_target.h"
+#include "ui/copy_totals.h"
+#include "ui/item_naming_shell.h"
 #include "ui/mac_volume_session.h"
+#include "ui/overall_progress_shell.h"
 
 namespace tessaport {
 
 void SessionCopyEngine::CopyToMacintosh(CopyJob& job) {
   VolumeCopyTarget target(job.mac.Volume());
-  PcToMacJob copy{job.shell, job.preferences, target, job.pcList, job.macFolderId};
+  const CopyTotals totals = CountPcSelection(job.pcList, job.preferences.translation);
+  OverallProgressShell overall(job.shell, totals.files, totals.pieces);
+  ItemNamingShell shell(overall);
+  PcToMacJob copy{shell, job.preferences, target, job.pcList, job.macFolderId};
   static_cast<void>(CopyPcItemsToMac(copy));
 }
 
 void SessionCopyEngine::CopyToPc(CopyJob& job) {
-  MacToPcJob copy{job.shell,   job.preferences, job.mac.Volume(), job.mac,
+  const CopyTotals totals = CountMacSelection(job.mac, job.macList, job.macFolderId);
+  OverallProgressShell overall(job.shell, totals.files, totals.pieces);
+  ItemNamingShell shell(overall);
+  MacToPcJob copy{shell,       job.preferences, job.mac.Volume(), job.mac,
                   job.macList, job.macFolderId, job.pcFolder,     duplicateCounter_};
   static_cast<void>(CopyMacItemsToPc(copy));
 }

@@ -2,6 +2,7 @@
 // text, caption, icon and buttons.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,20 @@ inline constexpr std::string_view kPcFolderUnreadable =
 inline constexpr std::string_view kPcFolderReadStopped =
     "An error occurred reading the selected DOS folder.";
 
+// Writing commands on a volume that cannot be written (caption "Tessaport", stop icon).
+inline constexpr std::string_view kVolumeReadOnly = "The volume is locked or cannot be written.";
+// Delete with a path row selected: the folder shown, or one above it (same box).
+inline constexpr std::string_view kPathRowNotDeleted =
+    "The folders of the path above the list cannot be deleted from here. Open the folder that "
+    "holds the one to delete and select it there.";
+
+// "Detach Disk Image" without an image to detach (same box).
+inline constexpr std::string_view kDetachNeedsVolume =
+    "Before you can detach a disk image you must first select one of its volumes in the "
+    "Macintosh files window.";
+inline constexpr std::string_view kDetachNotAnImage =
+    "The selected volume is on a drive of this machine, not on a disk image.";
+
 // Questions (caption "Confirmation", Yes, No and Cancel).
 inline constexpr std::string_view kConfirmDeleteFolder = "Are you sure you want to delete the folder %s?";
 inline constexpr std::string_view kConfirmDeleteFile = "Are you sure you want to delete the file %s?";
@@ -89,6 +104,20 @@ inline Message Question(std::string_view pattern, std::string_view name) {
   return {std::move(text), std::string(kCaptionConfirmation), MessageIcon::kQuestion,
           MessageButtons::kYesNoCancel};
 }
+// The delete questions: the item's full path and, for a folder, how many items it holds.
+inline Message FileDeleteQuestion(std::string_view path) { return Question(kConfirmDeleteFile, path); }
+inline Message FolderDeleteQuestion(std::string_view path, uint64_t inside) {
+  Message question = Question(kConfirmDeleteFolder, path);
+  question.text += inside == 0   ? std::string(" It is empty.")
+                   : inside == 1 ? std::string(" It holds 1 item.")
+                                 : " It holds " + std::to_string(inside) + " items.";
+  return question;
+}
+// A failure about one item of several: the result's text, then the item's name.
+inline Message ItemFailure(std::string_view text, std::string_view name) {
+  return Status(std::string(text) + "\n" + std::string(name));
+}
+
 // A command whose dialog or engine this version does not have yet.
 inline Message NotAvailable(std::string_view what) {
   return {std::string(what) + " is not available yet in this version of Tessaport.",

@@ -112,6 +112,10 @@ TEST_F(GetCommand, EveryModeGivesWhatHfsutilsReadsOfTheForks) {
   CliRun run = RunCliWith({"get", "-t", "text", image_, "Notes", out_});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(out_ + "/Notes"), Bytes("a\r\nb\r\n"));
+  // --lf: lines end as Linux ends them.
+  run = RunCliWith({"get", "-t", "text", "--lf", image_, "Notes", out_});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(out_ + "/Notes"), Bytes("a\nb\n"));
   run = RunCliWith({"get", "-t", "macpaint", image_, "Notes", out_});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "tessaport-cli: 'Notes': Error reading Macintosh file!\n");

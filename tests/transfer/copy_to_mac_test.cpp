@@ -80,7 +80,7 @@ TEST_F(CopyToMac, ManualTypesGiveDataQurrAndTheirFork) {
   const Case cases[] = {
       {TranslationType::kDataFork, "a\r\nb", "a\r\nb", ""},
       {TranslationType::kResourceFork, "a\r\nb", "", "a\r\nb"},
-      {TranslationType::kAsciiText, "one\r\ntwo\nthree\r", "one\rtwo\nthree\r", ""},
+      {TranslationType::kAsciiText, "one\r\ntwo\nthree\r", "one\rtwo\rthree\r", ""},
       {TranslationType::kDataAndResourceForks, "a\r\nb", "a\r\nb", ""},
   };
   for (const Case& c : cases) {

@@ -68,7 +68,7 @@ TEST(IniSettingsStore, ANewFileHoldsTheGroupAndItsValues) {
   ASSERT_EQ(SavePreferences(changed, store), SettingsStatus::kOk);
   EXPECT_EQ(ReadText(path),
             "[2.0]\nConfirmFormats=1\nConfirmDeletes=0\nAutoFileNaming=1\n"
-            "OverwriteDupFiles=0\nTranslation=3\nTranslationType=3\n");
+            "OverwriteDupFiles=0\nTranslation=3\nTranslationType=3\nPcTextLineEnds=0\n");
   EXPECT_EQ(LoadPreferences(IniSettingsStore(path)), changed);
 }
 

@@ -1,5 +1,5 @@
-// The six preference values: the defaults and when they apply, values out of range, and
-// a round trip through a store.
+// The preference values: the defaults and when they apply, values out of range, the newer
+// "PC text line ends", and a round trip through a store.
 #include <gtest/gtest.h>
 
 #include "transfer/memory_settings_store.h"
@@ -32,9 +32,13 @@ TEST(Preferences, LoadFollowsTheDefaultRules) {
        {{kConfirmFormatsName, 0}, {kConfirmDeletesName, 1}, {kAutoFileNamingName, 1},
         {kOverwriteDupFilesName, 0}, {kTranslationName, 3}, {kTranslationTypeName, 4}},
        {false, true, true, false, Translation::kManual, 4}},
+      {"PC text line ends LF",
+       {{kConfirmFormatsName, 1}, {kPcTextLineEndsName, 1}},
+       {true, false, false, false, Translation::kMacBinary, 0, PcLineEnds::kLf}},
       {"out of range",
        {{kConfirmFormatsName, 7}, {kConfirmDeletesName, 2}, {kAutoFileNamingName, 0xFFFFFFFF},
-        {kOverwriteDupFilesName, 1}, {kTranslationName, 4}, {kTranslationTypeName, 5}},
+        {kOverwriteDupFilesName, 1}, {kTranslationName, 4}, {kTranslationTypeName, 5},
+        {kPcTextLineEndsName, 2}},
        {true, true, true, true, Translation::kMacBinary, 0}},
   };
   for (const auto& c : cases) {
@@ -44,8 +48,8 @@ TEST(Preferences, LoadFollowsTheDefaultRules) {
   }
 }
 
-TEST(Preferences, SaveStoresAllSixAndLoadsThemBack) {
-  const Preferences changed{false, true, true, false, Translation::kBinHex, 2};
+TEST(Preferences, SaveStoresEveryValueAndLoadsThemBack) {
+  const Preferences changed{false, true, true, false, Translation::kBinHex, 2, PcLineEnds::kLf};
   MemorySettingsStore store;
   ASSERT_EQ(SavePreferences(changed, store), SettingsStatus::kOk);
   EXPECT_EQ(store.Values(), (std::map<std::string, uint32_t, std::less<>>{
@@ -53,6 +57,7 @@ TEST(Preferences, SaveStoresAllSixAndLoadsThemBack) {
                                 {"ConfirmDeletes", 1},
                                 {"ConfirmFormats", 0},
                                 {"OverwriteDupFiles", 0},
+                                {"PcTextLineEnds", 1},
                                 {"Translation", 1},
                                 {"TranslationType", 2},
                             }));

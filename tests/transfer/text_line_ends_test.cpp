@@ -17,7 +17,7 @@ TEST(TextLineEnds, BothDirections) {
                         Case{"", "", ""},
                         Case{"\r\r", "\r\n\r\n", "\r\r"},
                         Case{"ends\r", "ends\r\n", "ends\r"},
-                        Case{"lf\nstays", "lf\nstays", "lf\nstays"}}) {
+                        Case{"lf\nalone", "lf\nalone", "lf\ralone"}}) {
     std::vector<uint8_t> pc;
     ASSERT_EQ(RunStage(TextToPc, Bytes(c.mac), pc), TransferStatus::kOk);
     EXPECT_EQ(pc, Bytes(c.pc));
@@ -26,7 +26,8 @@ TEST(TextLineEnds, BothDirections) {
     EXPECT_EQ(mac, Bytes(c.backToMac));
   }
   for (const auto& [pc, mac] : std::vector<std::pair<std::string, std::string>>{
-           {"A\r\n\nB", "A\r\nB"}, {"\r\r\n", "\r\r"}, {"last\r", "last\r"}, {"\n\r", "\n\r"}}) {
+           {"A\r\n\nB", "A\r\rB"}, {"\r\r\n", "\r\r"}, {"last\r", "last\r"}, {"\n\r", "\r\r"},
+           {"unix\ntext\n", "unix\rtext\r"}}) {
     std::vector<uint8_t> out;
     ASSERT_EQ(RunStage(TextToMacintosh, Bytes(pc), out), TransferStatus::kOk);
     EXPECT_EQ(out, Bytes(mac));
@@ -44,12 +45,22 @@ TEST(TextLineEnds, APairSplitBetweenPiecesIsStillOneLineEnd) {
   ASSERT_EQ(RunStage(TextToMacintosh, pc, mac), TransferStatus::kOk);
   ASSERT_EQ(mac.size(), pc.size() - 1);
   EXPECT_EQ(mac[kPieceSize - 1], '\r');
-  EXPECT_EQ(mac[kPieceSize], '\n');
+  EXPECT_EQ(mac[kPieceSize], '\r');  // the line feeds alone after it
 
   const std::vector<uint8_t> crs(2 * kPieceSize + 1, '\r');
   std::vector<uint8_t> doubled;
   ASSERT_EQ(RunStage(TextToPc, crs, doubled), TransferStatus::kOk);
   EXPECT_EQ(doubled.size(), 2 * crs.size());
+}
+
+TEST(TextLineEnds, LineFeedsForThePcWhenAsked) {
+  const std::vector<uint8_t> mac = Bytes("one\rtwo\r\rend");
+  std::vector<uint8_t> pc;
+  ASSERT_EQ(RunStage(TextToPcLineFeeds, mac, pc), TransferStatus::kOk);
+  EXPECT_EQ(pc, Bytes("one\ntwo\n\nend"));
+  std::vector<uint8_t> back;
+  ASSERT_EQ(RunStage(TextToMacintosh, pc, back), TransferStatus::kOk);
+  EXPECT_EQ(back, mac);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "fixtures/pc_tree.h"
 #include "fixtures/sample_volumes.h"
 #include "ui/main_commands.h"
+#include "ui/session_copy_engine.h"
 #include "ui/ui_fixtures.h"
 
 namespace tessaport::testing {
@@ -93,25 +94,27 @@ struct DeleteFixture : ClientFixture {
   bool Exists(const std::string& path) const { return fs::exists(pcRoot + "/" + path); }
 };
 
-std::string Asked(const std::string& kind, const std::string& name) {
+std::string Asked(const std::string& kind, const std::string& path, const std::string& inside = "") {
   return "message Confirmation/question/yes-no-cancel: Are you sure you want to delete the " +
-         kind + " " + name + "?";
+         kind + " " + path + "?" + inside;
 }
 
-TEST(DeleteTest, PcItemsInDeleteOrderWithConfirmation) {
+TEST(DeleteTest, PcItemsWithTheirPathsAFolderBeforeItsContents) {
   DeleteFixture f;
   ASSERT_TRUE(f.Start({}));
   f.SelectPc({"F", "x"});
-  for (MessageAnswer answer : {MessageAnswer::kYes, MessageAnswer::kYes, MessageAnswer::kNo,
-                               MessageAnswer::kYes, MessageAnswer::kYes, MessageAnswer::kYes}) {
+  for (MessageAnswer answer : {MessageAnswer::kYes, MessageAnswer::kYes, MessageAnswer::kYes,
+                               MessageAnswer::kNo, MessageAnswer::kYes, MessageAnswer::kYes}) {
     f.shell.AnswerNextQuestion(answer);
   }
   EXPECT_TRUE(f.client.Delete());
-  // b was kept, so its folder cannot go.
+  // b was kept, so its folder cannot go; the failure names it.
+  const std::string F = f.pcRoot + "/F";
   EXPECT_EQ(f.shell.Messages(),
-            (Texts{Asked("file", "x"), Asked("file", "a"), Asked("file", "b"), Asked("file", "c"),
-                   Asked("folder", "G"), Asked("folder", "F"),
-                   "message Status/exclamation/ok: Unable to delete folder!"}));
+            (Texts{Asked("file", f.pcRoot + "/x"), Asked("folder", F, " It holds 4 items."),
+                   Asked("file", F + "/a"), Asked("file", F + "/b"),
+                   Asked("folder", F + "/G", " It holds 1 item."), Asked("file", F + "/G/c"),
+                   "message Status/exclamation/ok: Unable to delete folder!\n" + F}));
   EXPECT_FALSE(f.Exists("x"));
   EXPECT_FALSE(f.Exists("F/a"));
   EXPECT_TRUE(f.Exists("F/b"));
@@ -120,16 +123,29 @@ TEST(DeleteTest, PcItemsInDeleteOrderWithConfirmation) {
   EXPECT_EQ(f.client.State().Bits(), 176u);
 }
 
-TEST(DeleteTest, CancelEndsThePcDelete) {
+TEST(DeleteTest, NoKeepsAFolderWithEverythingInItAndCancelEndsTheDelete) {
   DeleteFixture f;
+  MakePcTree(f.pcRoot, {"E/"});
   ASSERT_TRUE(f.Start({}));
-  f.SelectPc({"F", "x"});
-  f.shell.AnswerNextQuestion(MessageAnswer::kYes);
-  f.shell.AnswerNextQuestion(MessageAnswer::kCancel);
+  f.SelectPc({"E", "F", "x"});
+  f.shell.AnswerNextQuestion(MessageAnswer::kYes);  // x
+  f.shell.AnswerNextQuestion(MessageAnswer::kYes);  // E, empty
+  f.shell.AnswerNextQuestion(MessageAnswer::kNo);   // F and all inside
   EXPECT_TRUE(f.client.Delete());
-  EXPECT_EQ(f.shell.Messages(), (Texts{Asked("file", "x"), Asked("file", "a")}));
+  EXPECT_EQ(f.shell.Messages(),
+            (Texts{Asked("file", f.pcRoot + "/x"), Asked("folder", f.pcRoot + "/E", " It is empty."),
+                   Asked("folder", f.pcRoot + "/F", " It holds 4 items.")}));
   EXPECT_FALSE(f.Exists("x"));
+  EXPECT_FALSE(f.Exists("E"));
+  EXPECT_TRUE(f.Exists("F/G/c"));
+
+  f.SelectPc({"F", "keep"});
+  f.shell.AnswerNextQuestion(MessageAnswer::kYes);     // keep
+  f.shell.AnswerNextQuestion(MessageAnswer::kCancel);  // F
+  EXPECT_TRUE(f.client.Delete());
+  EXPECT_FALSE(f.Exists("keep"));
   EXPECT_TRUE(f.Exists("F/a"));
+  EXPECT_EQ(f.client.PcFolder(), f.pcRoot);
 }
 
 TEST(DeleteTest, WithoutConfirmationTheWholeSelectionGoes) {
@@ -145,25 +161,36 @@ TEST(DeleteTest, WithoutConfirmationTheWholeSelectionGoes) {
   EXPECT_TRUE(f.Exists("keep"));
 }
 
-TEST(DeleteTest, APathRowsFolderGoesAndTheListShowsItsParent) {
+// Path rows stand for the folder shown and those above it: Delete is off for them on both
+// sides, and used all the same it deletes nothing and leaves the list where it was.
+TEST(DeleteTest, PathRowsAreNeverDeleted) {
   DeleteFixture f;
   f.settings.Set("ConfirmFormats", 1);
-  ASSERT_TRUE(f.Start({}));
+  f.settings.Set("ConfirmDeletes", 0);
+  ASSERT_TRUE(f.Start({UiVolumePath()}));
   f.client.DoubleClickPc(f.RowOf(ListSide::kPc, "F"));
   f.client.DoubleClickPc(f.RowOf(ListSide::kPc, "G"));
   ASSERT_EQ(f.client.PcDepth(), 3u);
-  f.client.SetSelection(ListSide::kPc, {2, 3});  // G's path row and c: only G is walked
-  EXPECT_TRUE(f.client.Delete());
-  EXPECT_FALSE(f.Exists("F/G"));
-  EXPECT_EQ(f.client.PcDepth(), 2u);
-  EXPECT_EQ(f.Texts(ListSide::kPc), (Texts{f.pcRoot, "F", "a", "b"}));
+  const std::string refused =
+      "message Tessaport/stop/ok: The folders of the path above the list cannot be deleted from "
+      "here. Open the folder that holds the one to delete and select it there.";
+  for (const std::vector<size_t>& rows : {std::vector<size_t>{0}, {1}, {2}, {1, 3}}) {
+    f.client.SetSelection(ListSide::kPc, rows);
+    EXPECT_FALSE(f.client.State().Has(CommandFlag::kDelete));
+    EXPECT_FALSE(f.client.Delete());
+  }
+  EXPECT_EQ(f.shell.Messages(), Texts(4, refused));
+  EXPECT_TRUE(f.Exists("F/G/c"));
+  EXPECT_EQ(f.client.PcDepth(), 3u);
 
-  // The root's row is never deleted.
-  f.client.SetSelection(ListSide::kPc, {0});
-  EXPECT_TRUE(f.client.Delete());
-  EXPECT_EQ(f.shell.Messages(),
-            Texts{"message Status/exclamation/ok: Tessaport does not delete a root folder: " + f.pcRoot});
-  EXPECT_TRUE(f.Exists("F/a"));
+  RecordingWriter writer;
+  f.session.SetWriter(&writer);
+  f.client.DoubleClickMac(0);
+  f.client.DoubleClickMac(f.RowOf(ListSide::kMac, "Alpha"));
+  f.client.SetSelection(ListSide::kMac, {1});
+  EXPECT_FALSE(f.client.State().Has(CommandFlag::kDelete));
+  EXPECT_FALSE(f.client.Delete());
+  EXPECT_TRUE(writer.calls.empty());
 }
 
 TEST(DeleteTest, NothingSelected) {
@@ -202,9 +229,10 @@ TEST(DeleteTest, MacItemsGoToTheWriterInDeleteOrder) {
                                  "folder " + std::to_string(alphaId) + " Inner", "folder 2 Alpha"}));
   const Texts messages = f.shell.Messages();
   EXPECT_EQ(Texts(messages.begin() + 1, messages.end()),
-            (Texts{Asked("file", "zeta"), Asked("file", "deep file"), Asked("folder", "Inner"),
-                   "message Status/exclamation/ok: Unable to delete folder!",
-                   Asked("folder", "Alpha")}));
+            (Texts{Asked("file", "UI Test:zeta"), Asked("folder", "UI Test:Alpha", " It holds 2 items."),
+                   Asked("folder", "UI Test:Alpha:Inner", " It holds 1 item."),
+                   Asked("file", "UI Test:Alpha:Inner:deep file"),
+                   "message Status/exclamation/ok: Unable to delete folder!\nUI Test:Alpha:Inner"}));
 }
 
 TEST(MountTest, ScansOnlyWithoutAnOpenVolume) {
@@ -295,6 +323,44 @@ TEST(CopyTest, DroppedPcItemsAreCopiedFolderByFolder) {
                    "to mac: three | folder " + f.pcRoot + "/other | mac " + std::to_string(betaId)}));
   EXPECT_EQ(f.client.PcFolder(), f.pcRoot + "/other");
   EXPECT_TRUE(f.shell.Messages().empty());
+}
+
+// The program's own engine: each failure of a copy of several names its item, and the
+// progress runs over the whole copy with "File N of M".
+TEST(CopyTest, FailuresNameTheirItemAndTheBarCoversTheWholeCopy) {
+  ClientFixture f;
+  const std::string pc = f.pcRoot + "/pc";
+  MakePcTree(pc, {"one.bin", "two.bin"});
+  WriteFileBytes(pc + "/big.bin", std::vector<uint8_t>(40000, 'x'));
+  SessionCopyEngine engine;
+  f.client.SetCopyEngine(&engine);
+  f.settings.Set("ConfirmFormats", 1);
+  f.settings.Set("AutoFileNaming", 1);
+  f.settings.Set("Translation", 0);  // MacBinary II: plain files are refused
+  ASSERT_TRUE(f.Start({CopyOfVolume(f.dir, UiVolumePath())}, pc));
+  f.client.DoubleClickMac(0);
+  f.client.SetSelection(ListSide::kPc, {1, 2, 3});
+  EXPECT_TRUE(f.client.CopyToMacintosh());
+  const std::string refused = "message Status/exclamation/ok: The selected file is not in MacBinary II format!\n";
+  EXPECT_EQ(f.shell.Messages(), (Texts{refused + "big.bin", refused + "one.bin", refused + "two.bin"}));
+
+  // Copied out as data forks, the bar runs once over all pieces: 30 + 20 bytes, one piece each.
+  f.client.Prefs().translation = Translation::kManual;
+  f.client.SetSelection(ListSide::kMac, {f.RowOf(ListSide::kMac, "Apple"), f.RowOf(ListSide::kMac, "zeta")});
+  EXPECT_TRUE(f.client.CopyToPc());
+  std::vector<std::string> progress;
+  for (const std::string& line : f.shell.Transcript()) {
+    if (line.starts_with("progress range") || line.starts_with("progress position") ||
+        line.starts_with("progress item")) {
+      progress.push_back(line);
+    }
+  }
+  const std::vector<std::string> tail(progress.end() - 7, progress.end());
+  EXPECT_EQ(tail, (Texts{"progress range 2",
+                         "progress item: Translating Macintosh file 'Apple' to the PC with Data Fork translation...\nFile 1 of 2",
+                         "progress position 0", "progress position 1",
+                         "progress item: Translating Macintosh file 'zeta' to the PC with Data Fork translation...\nFile 2 of 2",
+                         "progress position 1", "progress position 2"}));
 }
 
 TEST(MainCommandsTest, PreconditionMessagesAndDialogs) {

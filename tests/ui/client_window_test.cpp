@@ -210,7 +210,7 @@ TEST(ClientWindowTest, SelectionIsExclusive) {
   EXPECT_EQ(f.client.PcList().SelectedCount(), 0u);
 }
 
-TEST(ClientWindowTest, PreferencesLoadAtStartAndSaveAtShutdown) {
+TEST(ClientWindowTest, PreferencesLoadAtStartAndAreStoredWhenChanged) {
   ClientFixture f;
   f.settings.Set("ConfirmFormats", 1);  // the other five missing: they read as 0
   ASSERT_TRUE(f.Start({}));
@@ -223,16 +223,21 @@ TEST(ClientWindowTest, PreferencesLoadAtStartAndSaveAtShutdown) {
     form.fileType = 2;
   };
   EXPECT_TRUE(f.client.EditPreferences(f.dialogs));
-  // Cancel changes nothing.
+  // Stored at once: a program killed later keeps them.
+  const std::map<std::string, uint32_t, std::less<>> expected = {
+      {"AutoFileNaming", 0}, {"ConfirmDeletes", 1}, {"ConfirmFormats", 1}, {"OverwriteDupFiles", 0},
+      {"PcTextLineEnds", 0}, {"Translation", 3}, {"TranslationType", 2}};
+  EXPECT_EQ(f.settings.Values(), expected);
+
+  // Cancel changes nothing and stores nothing.
+  f.settings.Set("ConfirmDeletes", 5);
   f.dialogs.preferencesClicks = [](PreferencesForm& form) { form.confirmFormats = false; };
   f.dialogs.preferencesOk = false;
   EXPECT_TRUE(f.client.EditPreferences(f.dialogs));
-  EXPECT_TRUE(f.settings.Values().size() == 1u) << "nothing is saved before shut-down";
+  EXPECT_EQ(f.settings.Values().at("ConfirmDeletes"), 5u);
+  EXPECT_TRUE(f.client.Prefs().confirmFormats);
 
   f.client.Shutdown();
-  const std::map<std::string, uint32_t, std::less<>> expected = {
-      {"AutoFileNaming", 0}, {"ConfirmDeletes", 1}, {"ConfirmFormats", 1},
-      {"OverwriteDupFiles", 0}, {"Translation", 3}, {"TranslationType", 2}};
   EXPECT_EQ(f.settings.Values(), expected);
 }
 

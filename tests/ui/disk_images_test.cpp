@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 TEST(NewDiskImageTest, EverySizeMakesAVolumeThatHfsutilsReads) {
   TempDir dir;
   MacVolumeSession session;
-  for (size_t i = 0; i < 4; ++i) {  // 800K, both floppies and a 20 MB disk
+  constexpr size_t kSmallSizes = 6;  // 400K, 800K, the three floppies and a 20 MB disk
+  for (size_t i = 0; i < kSmallSizes; ++i) {
     const DiskImageSize& size = kDiskImageSizes[i];
     const std::string path = dir.File("new" + std::to_string(i) + ".img");
     std::string error;
@@ -33,8 +34,8 @@ TEST(NewDiskImageTest, EverySizeMakesAVolumeThatHfsutilsReads) {
     ASSERT_TRUE(session.AttachImage(path).unit);
   }
   ASSERT_EQ(session.ScanVolumes(), ScanResult::kDone);
-  ASSERT_EQ(session.Volumes().size(), 4u);
-  for (size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(session.Volumes().size(), kSmallSizes);
+  for (size_t i = 0; i < kSmallSizes; ++i) {
     EXPECT_EQ(session.Volumes()[i].name, "Fresh <VOLUME>");
     ASSERT_EQ(session.OpenVolume(i), OpenVolumeResult::kOk);
     std::vector<MacFolderEntry> root;
@@ -64,6 +65,17 @@ TEST(NewDiskImageTest, RefusalsLeaveNothingBehind) {
         << bad.name;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(NewDiskImageTest, TheVolumeNameIsCheckedFirst) {
+  EXPECT_EQ(VolumeNameProblem("Work"), std::nullopt);
+  EXPECT_EQ(VolumeNameProblem("Caf\u00e9"), std::nullopt);
+  for (const char* bad : {"", "a:b", "Two Words", "AnameFarLongerThanTwentySix", "\u4e2d"}) {
+    EXPECT_EQ(VolumeNameProblem(bad),
+              "Cannot make the disk image: a volume name must have 1 to 26 characters, no blanks "
+              "and no colon.")
+        << bad;
+  }
 }
 
 TEST(StartupImagesTest, RememberedImagesThatExistThenArgumentsEachOnce) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <QProgressDialog>
@@ -322,7 +323,7 @@ TEST_F(MainWindowTest, DeletesAPcFileAfterConfirmation) {
   QString question;
   AnswerNextBox(QMessageBox::Yes, &question);
   window->Action(CommandId::kDelete)->trigger();
-  EXPECT_EQ(question, "Are you sure you want to delete the file doomed?");
+  EXPECT_EQ(question, QString::fromStdString("Are you sure you want to delete the file " + pcRoot + "/doomed?"));
   EXPECT_FALSE(fs::exists(pcRoot + "/doomed"));
   EXPECT_EQ(PcContents(), (Texts{"pc", "Folder", "keep.txt"}));
 }
@@ -339,6 +340,7 @@ TEST_F(MainWindowTest, PreferencesAreSavedWhenTheWindowCloses) {
     qobject_cast<QDialog*>(dialog)->accept();
   });
   window->Action(CommandId::kPreferences)->trigger();
+  EXPECT_EQ(QSettings().value("2.0/ConfirmDeletes").toInt(), 0);  // stored when changed
   EXPECT_TRUE(window->close());
 
   QSettings stored;
@@ -390,9 +392,189 @@ TEST_F(MainWindowTest, CopiesAFileEachWayAndDeletesOnTheMacintosh) {
   QString question;
   AnswerNextBox(QMessageBox::Yes, &question);
   window->Action(CommandId::kDelete)->trigger();
-  EXPECT_EQ(question, "Are you sure you want to delete the file keep.txt?");
+  EXPECT_EQ(question, "Are you sure you want to delete the file UI Test:keep.txt?");
   const Texts rows = Rows(Mac());
   EXPECT_EQ(std::find(rows.begin(), rows.end(), "keep.txt"), rows.end());
+}
+
+}  // namespace
+}  // namespace tessaport::testing
+
+namespace tessaport::testing {
+namespace {
+
+// A copy engine that records where each copy was to go.
+class TargetCopyEngine : public CopyEngine {
+ public:
+  void CopyToMacintosh(CopyJob& job) override { copies.push_back("to mac " + std::to_string(job.macFolderId)); }
+  void CopyToPc(CopyJob& job) override { copies.push_back("to pc " + job.pcFolder); }
+  Texts copies;
+};
+
+void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  widget->setFocus();
+  QTest::keyClick(widget, key, modifiers);
+}
+
+// A path row stands for the folder shown or one above it: Delete is off for it, and the
+// Delete key explains instead of deleting anything; a content row's question names its
+// full path.
+TEST_F(MainWindowTest, APathRowIsNeverDeleted) {
+  MakePcTree(pcRoot, {"Folder/deeper/file"});
+  Start();
+  DoubleClick(Pc(), "Folder");
+  DoubleClick(Pc(), "deeper");
+  Click(Pc(), "pc");
+  EXPECT_FALSE(window->Action(CommandId::kDelete)->isEnabled());
+  QString text;
+  AnswerNextBox(QMessageBox::Ok, &text);
+  PressKey(Pc(), Qt::Key_Delete);
+  EXPECT_EQ(text, "The folders of the path above the list cannot be deleted from here. Open the "
+                  "folder that holds the one to delete and select it there.");
+  EXPECT_TRUE(fs::exists(pcRoot + "/Folder/deeper/file"));
+  EXPECT_EQ(window->Client().PcFolder(), pcRoot + "/Folder/deeper");
+
+  DoubleClick(Pc(), "deeper");  // up to Folder
+  Click(Pc(), "deeper");
+  AnswerNextBox(QMessageBox::No, &text);
+  window->Action(CommandId::kDelete)->trigger();
+  EXPECT_EQ(text, QString::fromStdString("Are you sure you want to delete the folder " + pcRoot +
+                                         "/Folder/deeper? It holds 1 item."));
+  EXPECT_TRUE(fs::exists(pcRoot + "/Folder/deeper/file"));
+}
+
+TEST_F(MainWindowTest, AnImageWithoutAVolumeIsRefusedAndDetachForgetsAnImage) {
+  const std::string noise = dir.File("noise.img");
+  WriteFileBytes(noise, std::vector<uint8_t>(819200, 0x5A));
+  window = std::make_unique<MainWindow>(settings, session);
+  window->show();
+  QString text;
+  AnswerNextBox(QMessageBox::Ok, &text);
+  ASSERT_TRUE(window->Start({noise, image}, pcRoot));
+  EXPECT_EQ(text, QString::fromStdString("Cannot attach the disk image: '" + noise +
+                                         "' holds no Macintosh HFS volume"));
+  // Remembered at once, without the refused image.
+  EXPECT_EQ(QSettings().value("2.0/Images").toStringList(), QStringList{QString::fromStdString(image)});
+
+  DoubleClick(Mac(), "UI Test <VOLUME>");
+  window->findChild<QAction*>("detachImage")->trigger();
+  EXPECT_TRUE(Rows(Mac()).empty());
+  EXPECT_TRUE(QSettings().value("2.0/Images").toStringList().isEmpty());
+}
+
+TEST_F(MainWindowTest, AVolumeThatCannotBeWrittenOffersNoWritingCommands) {
+  std::fstream(image, std::ios::in | std::ios::out | std::ios::binary).seekp(1024 + 10).put(char(0x80));
+  Start();
+  DoubleClick(Mac(), "UI Test <VOLUME>");
+  EXPECT_FALSE(window->Action(CommandId::kNewFolder)->isEnabled());
+  Click(Mac(), "Apple");
+  EXPECT_EQ(Enabled(), (Texts{"Preferences", "File Properties", "Resource Inspector", "Help",
+                              "Exit", "copy to PC"}));
+  for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_F7}) {
+    QString text;
+    AnswerNextBox(QMessageBox::Ok, &text);
+    PressKey(Mac(), key);
+    EXPECT_EQ(text, "The volume is locked or cannot be written.");
+  }
+  Click(Pc(), "keep.txt");
+  EXPECT_FALSE(window->View()->CopyToMacButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ThePcListFollowsOtherProgramsAndRefreshReadsBothLists) {
+  Start();
+  Click(Pc(), "keep.txt");
+  WriteFileBytes(pcRoot + "/made elsewhere", {1});
+  fs::remove(pcRoot + "/doomed");
+  QTRY_VERIFY_WITH_TIMEOUT(PcContents() == (Texts{"pc", "Folder", "keep.txt", "made elsewhere"}), 5000);
+  EXPECT_EQ(Pc()->SelectedRows(), std::vector<size_t>{static_cast<size_t>(RowOf(Pc(), "keep.txt"))});
+
+  // The folder shown removed: its parent is shown.
+  DoubleClick(Pc(), "Folder");
+  fs::remove_all(pcRoot + "/Folder");
+  QTRY_VERIFY_WITH_TIMEOUT(window->Client().PcFolder() == pcRoot, 5000);
+
+  // Ctrl+R reads both lists at once.
+  window->Client().SetSelection(ListSide::kPc, {});
+  WriteFileBytes(pcRoot + "/refreshed", {1});
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_NE(RowOf(Pc(), "refreshed"), 0);
+}
+
+TEST_F(MainWindowTest, DropsOntoAFolderRowGoIntoThatFolder) {
+  TargetCopyEngine engine;
+  Start();
+  window->Client().SetCopyEngine(&engine);
+  DoubleClick(Mac(), "UI Test <VOLUME>");
+  const int alpha = RowOf(Mac(), "Alpha");
+  const uint32_t alphaId = window->Client().MacList().Rows()[static_cast<size_t>(alpha)].id;
+
+  QMimeData pcItems;
+  pcItems.setUrls({QUrl::fromLocalFile(QString::fromStdString(pcRoot + "/keep.txt"))});
+  const auto drop = [](FileListView* view, int row, QMimeData* mime) {
+    const QPoint at = row < 0 ? QPoint(5, view->viewport()->height() - 5) : Center(view, row);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &move);
+    const int highlighted = view->DropRow();
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &dropped);
+    EXPECT_EQ(view->DropRow(), -1);
+    return highlighted;
+  };
+  EXPECT_EQ(drop(Mac(), alpha, &pcItems), alpha);
+  EXPECT_EQ(drop(Mac(), RowOf(Mac(), "Apple"), &pcItems), -1);  // a file row: the folder shown
+  EXPECT_EQ(drop(Mac(), 0, &pcItems), 0);                        // the volume's row: its root
+
+  Click(Mac(), "Apple");
+  QMimeData macItems;
+  macItems.setData(FileListModel::kMacItemsMime, "1");
+  EXPECT_EQ(drop(Pc(), RowOf(Pc(), "Folder"), &macItems), RowOf(Pc(), "Folder"));
+  EXPECT_EQ(drop(Pc(), -1, &macItems), -1);
+  EXPECT_EQ(engine.copies, (Texts{"to mac " + std::to_string(alphaId), "to mac 2", "to mac 2",
+                                  "to pc " + pcRoot + "/Folder", "to pc " + pcRoot}));
+}
+
+// Every key of the lists' keyboard map, with Ctrl+A and type-ahead.
+TEST_F(MainWindowTest, TheListsKeyboardMap) {
+  Start();
+  // After a folder opens, its first content row is current.
+  Mac()->setCurrentIndex(Mac()->Model()->index(0));
+  PressKey(Mac(), Qt::Key_Return);
+  ASSERT_EQ(window->Client().MacDepth(), 1u);
+  EXPECT_EQ(Mac()->currentIndex().row(), 1);
+  Mac()->setCurrentIndex(Mac()->Model()->index(RowOf(Mac(), "Alpha")));
+  PressKey(Mac(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(window->Client().MacDepth(), 2u);
+  PressKey(Mac(), Qt::Key_Backspace);
+  EXPECT_EQ(window->Client().MacDepth(), 1u);
+  DoubleClick(Pc(), "Folder");
+  PressKey(Pc(), Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(window->Client().PcFolder(), pcRoot);
+
+  // Ctrl+A takes the content rows only.
+  PressKey(Pc(), Qt::Key_A, Qt::ControlModifier);
+  const size_t first = window->Client().PcList().FirstContentRow();
+  EXPECT_EQ(Pc()->SelectedRows(), (std::vector<size_t>{first, first + 1, first + 2}));
+  // Type-ahead finds content rows and passes over the path row "pc".
+  const std::vector<size_t> keep{static_cast<size_t>(RowOf(Pc(), "keep.txt"))};
+  QTest::keyClicks(Pc(), "k");
+  EXPECT_EQ(Pc()->SelectedRows(), keep);
+  QTest::qWait(QApplication::keyboardInputInterval() + 100);  // the next key starts a new search
+  QTest::keyClicks(Pc(), "p");
+  EXPECT_EQ(Pc()->SelectedRows(), keep);
+
+  // F7, Delete and F2 run their commands, whose buttons are enabled or not.
+  QString text;
+  OnNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+  PressKey(Pc(), Qt::Key_F7);
+  EXPECT_FALSE(fs::exists(pcRoot + "/New Folder"));
+  AnswerNextBox(QMessageBox::Ok, &text);
+  PressKey(Pc(), Qt::Key_F2);
+  EXPECT_EQ(text, "The File Properties dialog is not available yet in this version of Tessaport.");
+  AnswerNextBox(QMessageBox::No, &text);
+  PressKey(Pc(), Qt::Key_Delete);
+  EXPECT_EQ(text, QString::fromStdString("Are you sure you want to delete the file " + pcRoot + "/keep.txt?"));
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ check() {  # file, then the exact size or a minimum size ("min W H")
 }
 check main-volume-list.png 960 600
 check main-folder.png 960 600
+check details-view.png 960 600
+check volume-list-two-images.png 960 600
 check preferences.png min 300 180
 check about.png 501 358
 # The progress dialog of the tour's copy to the PC folder.

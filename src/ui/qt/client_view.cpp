@@ -1,6 +1,7 @@
 #include "ui/qt/client_view.h"
 
 #include <QGridLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ui/main_commands.h"
@@ -40,7 +41,8 @@ ClientView::ClientView(ClientWindow& client, Runner run, QWidget* parent)
       macStatus_(new QLabel(this)),
       pcStatus_(new QLabel(this)),
       copyToMac_(CopyButton(CommandId::kCopyToMac, "copy-to-mac", this)),
-      copyToPc_(CopyButton(CommandId::kCopyToPc, "copy-to-pc", this)) {
+      copyToPc_(CopyButton(CommandId::kCopyToPc, "copy-to-pc", this)),
+      watcher_(new PcFolderWatcher(this)) {
   setObjectName("client");
   macStatus_->setObjectName("macStatus");
   pcStatus_->setObjectName("pcStatus");
@@ -76,12 +78,55 @@ ClientView::ClientView(ClientWindow& client, Runner run, QWidget* parent)
   });
   connect(copyToMac_, &QToolButton::clicked, this, [this] { Run([this] { client_.CopyToMacintosh(); }); });
   connect(copyToPc_, &QToolButton::clicked, this, [this] { Run([this] { client_.CopyToPc(); }); });
-  connect(macView_, &FileListView::PcPathsDropped, this, [this](const QStringList& paths) {
+  const auto dropRow = [](int row) { return row < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(row)); };
+  connect(macView_, &FileListView::PcPathsDropped, this, [this, dropRow](const QStringList& paths, int row) {
     std::vector<std::string> dropped;
     for (const QString& path : paths) dropped.push_back(path.toStdString());
-    Run([this, dropped] { client_.DropOnMac(dropped); });
+    Run([this, dropped, into = dropRow(row)] { client_.DropOnMac(dropped, into); });
   });
-  connect(pcView_, &FileListView::MacItemsDropped, this, [this] { Run([this] { client_.CopyToPc(); }); });
+  connect(pcView_, &FileListView::MacItemsDropped, this,
+          [this, dropRow](int row) { Run([this, into = dropRow(row)] { client_.CopyToPc(into); }); });
+  for (FileListView* view : {macView_, pcView_}) {
+    const ListSide side = view == macView_ ? ListSide::kMac : ListSide::kPc;
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, side](const QPoint& at) {
+      emit ContextMenuRequested(side, view->viewport()->mapToGlobal(at));
+    });
+    connect(view, &FileListView::KeyCommand, this, [this, side](ListKeyAction action) {
+      switch (action) {
+        case ListKeyAction::kParent: Run([this, side] { client_.GoUp(side); }); break;
+        case ListKeyAction::kNewFolder: emit CommandRequested(CommandId::kNewFolder); break;
+        case ListKeyAction::kDelete: emit CommandRequested(CommandId::kDelete); break;
+        case ListKeyAction::kProperties: emit CommandRequested(CommandId::kProperties); break;
+        case ListKeyAction::kOpen: break;  // the list opens its current row itself
+      }
+    });
+  }
+  // Other programs changed the PC folder shown.
+  connect(watcher_, &PcFolderWatcher::Changed, this,
+          [this] { RefillInPlace([this] { client_.RefreshPcList(); }, true); });
+}
+
+void ClientView::SetDetailsView(bool details) {
+  macView_->SetDetailsView(details);
+  pcView_->SetDetailsView(details);
+}
+
+void ClientView::RefreshLists() {
+  RefillInPlace([this] { client_.RefreshLists(); }, false);
+}
+
+void ClientView::RefillInPlace(const std::function<void()>& refill, bool retryLater) {
+  const int macScroll = macView_->verticalScrollBar()->value();
+  const int pcScroll = pcView_->verticalScrollBar()->value();
+  if (!run_(refill)) {
+    // An operation is running; it refills what it writes, and the rest comes after it.
+    if (retryLater) watcher_->Retry();
+    return;
+  }
+  Refresh();
+  macView_->verticalScrollBar()->setValue(macScroll);
+  pcView_->verticalScrollBar()->setValue(pcScroll);
 }
 
 void ClientView::Run(const std::function<void()>& action) {
@@ -100,8 +145,11 @@ void ClientView::Refresh() {
   pcView_->Model()->Refill(client_);
   macView_->ShowSelection(client_.MacList().SelectedIndices());
   pcView_->ShowSelection(client_.PcList().SelectedIndices());
+  macView_->PlaceCurrentRow();
+  pcView_->PlaceCurrentRow();
   macStatus_->setText(QString::fromStdString(client_.MacStatusLine()));
   pcStatus_->setText(QString::fromStdString(client_.PcStatusLine()));
+  watcher_->Watch(QString::fromStdString(client_.PcFolder()));
   emit StateChanged();
 }
 

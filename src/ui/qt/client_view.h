@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "ui/client_window.h"
+#include "ui/main_commands.h"
 #include "ui/qt/file_list_view.h"
+#include "ui/qt/pc_folder_watcher.h"
 
 namespace tessaport {
 
@@ -25,6 +27,11 @@ class ClientView : public QWidget {
 
   // Shows the client window's lists, selections, status lines and buttons again.
   void Refresh();
+  // The Refresh command: both lists read again, selections and scroll positions kept.
+  void RefreshLists();
+  PcFolderWatcher* Watcher() const { return watcher_; }
+  // Both lists as names alone or in the details view.
+  void SetDetailsView(bool details);
 
   FileListView* MacView() const { return macView_; }
   FileListView* PcView() const { return pcView_; }
@@ -34,10 +41,16 @@ class ClientView : public QWidget {
  signals:
   // The command state flags may have changed.
   void StateChanged();
+  // A key of a list asks for a command of the main window.
+  void CommandRequested(CommandId id);
+  // The context menu of a list, at `global` on the screen.
+  void ContextMenuRequested(ListSide side, QPoint global);
 
  private:
   void Run(const std::function<void()>& action);
   void SelectionEdited(ListSide side);
+  // Runs `refill` and shows the lists again where they were scrolled to.
+  void RefillInPlace(const std::function<void()>& refill, bool retryLater);
 
   ClientWindow& client_;
   Runner run_;
@@ -47,6 +60,7 @@ class ClientView : public QWidget {
   QLabel* pcStatus_;
   QToolButton* copyToMac_;
   QToolButton* copyToPc_;
+  PcFolderWatcher* watcher_;
 };
 
 }  // namespace tessaport

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -53,7 +54,8 @@ PreferencesDialog::PreferencesDialog(PreferencesForm& form, QWidget* parent)
       autoNaming_(new QCheckBox("Automatic file naming", this)),
       overwrite_(new QCheckBox("Overwrite duplicates", this)),
       fileTypesLabel_(new QLabel("File types:", this)),
-      fileTypes_(new QComboBox(this)) {
+      fileTypes_(new QComboBox(this)),
+      lineEnds_(new QComboBox(this)) {
   setWindowTitle("Preferences");
   setObjectName("preferencesDialog");
   confirmDeletes_->setObjectName("confirmDeletes");
@@ -87,6 +89,14 @@ PreferencesDialog::PreferencesDialog(PreferencesForm& form, QWidget* parent)
   translationLayout->addSpacing(6);
   translationLayout->addWidget(fileTypesLabel_);
   translationLayout->addWidget(fileTypes_);
+  // What ASCII Text writes to the PC at each line's end.
+  lineEnds_->setObjectName("pcTextLineEnds");
+  lineEnds_->addItems({"CR LF (Windows, DOS)", "LF (Linux, Unix)"});
+  auto* lineEndsLabel = new QLabel("PC text line ends:", this);
+  lineEndsLabel->setBuddy(lineEnds_);
+  translationLayout->addSpacing(6);
+  translationLayout->addWidget(lineEndsLabel);
+  translationLayout->addWidget(lineEnds_);
 
   auto* groups = new QHBoxLayout;
   groups->addWidget(options);
@@ -108,6 +118,8 @@ PreferencesDialog::PreferencesDialog(PreferencesForm& form, QWidget* parent)
     Show();
   });
   connect(fileTypes_, &QComboBox::currentIndexChanged, this, [this](int index) { form_.fileType = index; });
+  connect(lineEnds_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { form_.pcLineEnds = index == 1 ? PcLineEnds::kLf : PcLineEnds::kCrLf; });
 }
 
 void PreferencesDialog::Show() {
@@ -122,6 +134,8 @@ void PreferencesDialog::Show() {
   fileTypes_->setEnabled(form_.fileTypesEnabled);
   const QSignalBlocker blockTypes(fileTypes_);
   fileTypes_->setCurrentIndex(form_.fileType);
+  const QSignalBlocker blockLineEnds(lineEnds_);
+  lineEnds_->setCurrentIndex(form_.pcLineEnds == PcLineEnds::kLf ? 1 : 0);
 }
 
 NewImageDialog::NewImageDialog(QWidget* parent)
@@ -135,13 +149,23 @@ NewImageDialog::NewImageDialog(QWidget* parent)
   for (const DiskImageSize& size : kDiskImageSizes) {
     size_->addItem(QString::fromUtf8(size.label.data(), static_cast<qsizetype>(size.label.size())));
   }
-  size_->setCurrentIndex(2);  // 1.44M floppy
+  size_->setCurrentIndex(static_cast<int>(kDefaultDiskImageSize));
   auto* form = new QFormLayout;
   form->addRow("Volume name:", name_);
   form->addRow("Size:", size_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(OkCancel(this));
+}
+
+void NewImageDialog::accept() {
+  if (const std::optional<std::string> problem = VolumeNameProblem(name_->text().toStdString())) {
+    QMessageBox::warning(this, "Status", QString::fromStdString(*problem));
+    name_->setFocus();
+    name_->selectAll();
+    return;
+  }
+  QDialog::accept();
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {

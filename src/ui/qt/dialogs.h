@@ -45,6 +45,7 @@ class PreferencesDialog : public QDialog {
   std::array<QRadioButton*, 4> translations_{};
   QLabel* fileTypesLabel_;
   QComboBox* fileTypes_;
+  QComboBox* lineEnds_;
 };
 
 // "New Disk Image": the volume's name and the image's size.
@@ -55,6 +56,10 @@ class NewImageDialog : public QDialog {
   explicit NewImageDialog(QWidget* parent);
   QString VolumeName() const { return name_->text(); }
   size_t SizeIndex() const { return static_cast<size_t>(size_->currentIndex()); }
+
+ protected:
+  // OK with a name that no volume can take says why and keeps the dialog open.
+  void accept() override;
 
  private:
   QLineEdit* name_;

@@ -12,6 +12,7 @@
 
 #include "ui/new_disk_image.h"
 #include "ui/qt/icons.h"
+#include "ui/qt/list_context_menu.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -73,6 +74,7 @@ MainWindow::MainWindow(QtSettingsStore& settings, MacVolumeSession& session)
       shell_(this),
       client_(shell_, session_, settings_) {
   client_.SetCopyEngine(&copyEngine_);
+  client_.SetImagesChanged([this](const std::vector<std::string>& paths) { settings_.WriteImages(paths); });
   session_.SetWriter(&macWriter_);
   setWindowTitle("Tessaport");
   setWindowIcon(ProgramIcon("tessaport"));
@@ -82,8 +84,20 @@ MainWindow::MainWindow(QtSettingsStore& settings, MacVolumeSession& session)
   setCentralWidget(view_);
   BuildToolBar();
   connect(view_, &ClientView::StateChanged, this, &MainWindow::UpdateCommandState);
+  connect(view_, &ClientView::CommandRequested, this, &MainWindow::RunCommandId);
+  connect(view_, &ClientView::ContextMenuRequested, this, [this](ListSide side, QPoint at) {
+    if (busy_) return;
+    QMenu menu(this);
+    FillListMenu(menu, *this, side);
+    menu.exec(at);
+  });
   qApp->installEventFilter(this);
   resize(960, 600);
+  restoreGeometry(settings_.ReadWindowGeometry());  // where the user left it
+  geometrySaver_ = new QTimer(this);
+  geometrySaver_->setSingleShot(true);
+  geometrySaver_->setInterval(500);
+  connect(geometrySaver_, &QTimer::timeout, this, [this] { settings_.WriteWindowGeometry(saveGeometry()); });
   UpdateCommandState();
 }
 
@@ -117,8 +131,15 @@ void MainWindow::BuildToolBar() {
   create->setObjectName("newImage");
   create->setShortcut(QKeySequence::New);
   connect(create, &QAction::triggered, this, &MainWindow::NewImageCommand);
+  auto* detach = new QAction(ProgramIcon("detach-image"), "Detach Disk Image", this);
+  detach->setObjectName("detachImage");
+  connect(detach, &QAction::triggered, this, [this] {
+    if (RunBusy([this] { static_cast<void>(client_.DetachImage()); })) view_->Refresh();
+  });
   toolBar_->addAction(attach);
+  toolBar_->addAction(detach);
   toolBar_->addAction(create);
+  AddDetailsViewSwitch();
 
   // The commands in their order; a run of separators becomes one wider gap.
   size_t pendingSeparators = 0;
@@ -141,7 +162,12 @@ void MainWindow::BuildToolBar() {
   actions_[CommandId::kDelete]->setShortcut(QKeySequence::Delete);
   actions_[CommandId::kHelp]->setShortcut(QKeySequence::HelpContents);
   actions_[CommandId::kExit]->setShortcut(QKeySequence::Quit);
-  actions_[CommandId::kScan]->setShortcut(QKeySequence::Refresh);
+  // Refresh reads both lists again (F5 with it, as file managers have it).
+  auto* refresh = new QAction("Refresh", this);
+  refresh->setObjectName("refresh");
+  refresh->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)});
+  connect(refresh, &QAction::triggered, view_, &ClientView::RefreshLists);
+  addAction(refresh);
 
   // The About box hangs off the Help button's menu.
   auto* about = AddCommand(CommandId::kAbout, "tessaport");
@@ -152,6 +178,22 @@ void MainWindow::BuildToolBar() {
     helpButton->setMenu(helpMenu);
     helpButton->setPopupMode(QToolButton::MenuButtonPopup);
   }
+}
+
+void MainWindow::AddDetailsViewSwitch() {
+  static constexpr std::string_view kDetailsViewName = "DetailsView";
+  auto* details = new QAction(ProgramIcon("details-view"), "Details View", this);
+  details->setObjectName("detailsView");
+  details->setCheckable(true);
+  const bool stored = settings_.ReadValue(kDetailsViewName).value_or(0) != 0;
+  details->setChecked(stored);
+  view_->SetDetailsView(stored);
+  connect(details, &QAction::toggled, this, [this](bool on) {
+    view_->SetDetailsView(on);
+    const SettingsValue value{kDetailsViewName, on ? 1u : 0u};
+    static_cast<void>(settings_.WriteValues({&value, 1}));
+  });
+  toolBar_->addAction(details);
 }
 
 QAction* MainWindow::Action(CommandId id) const {
@@ -180,6 +222,10 @@ void MainWindow::RunCommandId(CommandId id) {
   if (RunBusy([this, id] { static_cast<void>(RunCommand(id, client_, shell_, *this)); })) {
     view_->Refresh();
   }
+}
+
+void MainWindow::RunOnClient(const std::function<void(ClientWindow&)>& action) {
+  if (RunBusy([this, action] { action(client_); })) view_->Refresh();
 }
 
 bool MainWindow::RunBusy(const std::function<void()>& work) {
@@ -274,6 +320,7 @@ void MainWindow::Shutdown() {
   shutDown_ = true;
   client_.Shutdown();
   settings_.WriteImages(session_.ImagePaths());
+  settings_.WriteWindowGeometry(saveGeometry());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -286,6 +333,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   Shutdown();
   if (help_ != nullptr) help_->close();
   event->accept();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (geometrySaver_ != nullptr && isVisible()) geometrySaver_->start();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (geometrySaver_ != nullptr && isVisible()) geometrySaver_->start();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <map>
 
@@ -34,6 +35,8 @@ class MainWindow : public QMainWindow, public UiDialogs {
 
   // Carries out a command as its button does.
   void RunCommandId(CommandId id);
+  // Runs `action` on the client window as a long operation, then shows the lists again.
+  void RunOnClient(const std::function<void(ClientWindow&)>& action);
   void AttachImagesCommand();
   void NewImageCommand();
   // Runs `work` on a worker thread and returns when it has ended; false (nothing run) while
@@ -56,6 +59,8 @@ class MainWindow : public QMainWindow, public UiDialogs {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -63,6 +68,8 @@ class MainWindow : public QMainWindow, public UiDialogs {
   QAction* AddCommand(CommandId id, const QString& icon);
   void UpdateCommandState();
   void Shutdown();
+  // The Details View switch of the toolbar, as stored.
+  void AddDetailsViewSwitch();
 
   QtSettingsStore& settings_;
   MacVolumeSession& session_;
@@ -78,6 +85,7 @@ class MainWindow : public QMainWindow, public UiDialogs {
   bool busy_ = false;
   bool closeRequested_ = false;
   bool shutDown_ = false;
+  QTimer* geometrySaver_ = nullptr;  // stores the window's geometry once it stops changing
 };
 
 }  // namespace tessaport

@@ -6,6 +6,7 @@ namespace {
 
 constexpr const char* kGroup = "2.0";
 constexpr const char* kImagesName = "Images";
+constexpr const char* kGeometryName = "WindowGeometry";
 
 QString Key(std::string_view name) {
   return QString(kGroup) + "/" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -42,6 +43,13 @@ void QtSettingsStore::WriteImages(const std::vector<std::string>& paths) {
   QStringList list;
   for (const std::string& path : paths) list << QString::fromStdString(path);
   settings_.setValue(Key(kImagesName), list);
+  settings_.sync();
+}
+
+QByteArray QtSettingsStore::ReadWindowGeometry() const { return settings_.value(Key(kGeometryName)).toByteArray(); }
+
+void QtSettingsStore::WriteWindowGeometry(const QByteArray& geometry) {
+  settings_.setValue(Key(kGeometryName), geometry);
   settings_.sync();
 }
 

@@ -22,6 +22,10 @@ class QtSettingsStore : public SettingsStore {
   std::vector<std::string> ReadImages() const;
   void WriteImages(const std::vector<std::string>& paths);
 
+  // The main window's size and position (QWidget::saveGeometry); empty when not stored.
+  QByteArray ReadWindowGeometry() const;
+  void WriteWindowGeometry(const QByteArray& geometry);
+
  private:
   mutable QSettings settings_;
 };

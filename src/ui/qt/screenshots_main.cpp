@@ -1,11 +1,16 @@
 // tessaport-screenshots OUTDIR PCFOLDER IMAGE...: saves pictures of the program's windows
 // as PNG files in OUTDIR: the main window at the Volume list, inside the first volume's
-// first folder beside PCFOLDER, the progress dialog of a copy, the Preferences dialog and
-// the About box. Run by scripts/screenshots on a virtual display.
+// first folder beside PCFOLDER, the progress dialog of a copy, the same folders in the
+// details view, the Volume list with a copy of the first image attached beside it (two
+// volumes of each name, told apart by their images), the Preferences dialog and the About
+// box. Run by scripts/screenshots on a virtual display.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -92,6 +97,24 @@ int main(int argc, char** argv) {
   closer.start(50);
   window.RunCommandId(CommandId::kCopyToPc);
   closer.stop();
+
+  // The same folders in the details view.
+  auto* details = window.findChild<QAction*>("detailsView");
+  if (details != nullptr) details->setChecked(true);
+  ok = details != nullptr && Save(&window, out, "details-view.png") && ok;
+  if (details != nullptr) details->setChecked(false);
+
+  // Back to the Volume list, with a copy of the first image beside the original.
+  while (window.Client().MacDepth() > 0) emit mac->RowDoubleClicked(0);
+  QTemporaryDir copies;
+  const QString copy = copies.filePath("Backup of " + QFileInfo(QString::fromStdString(images.front())).fileName());
+  if (copies.isValid() && QFile::copy(QString::fromStdString(images.front()), copy)) {
+    window.RunOnClient([path = copy.toStdString()](ClientWindow& client) { client.AttachImages({path}); });
+    ok = Save(&window, out, "volume-list-two-images.png") && ok;
+  } else {
+    std::printf("volume-list-two-images.png: NOT SAVED (the image could not be copied)\n");
+    ok = false;
+  }
 
   PreferencesForm form(window.Client().Prefs());
   PreferencesDialog preferences(form, &window);
