@@ -34,8 +34,6 @@ class MacSelectionWalk {
 
   // The folder that holds the item delivered last (after an end of folder: its parent).
   uint32_t CurrentFolderId() const;
-  // The folders entered from the walk's start to the one that holds the item delivered last.
-  std::span<const WalkItem> Path() const { return walk_.Path(); }
 
  private:
   class Lister : public FolderLister {
