@@ -88,10 +88,10 @@ void RunGet(CliContext& context, const GetOptions& options) {
   if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
   MountedVolume& volume = session.volume;
   VolumeFolderSource folders(volume);
-  CliShell shell(context.err, ErrorsGoToTerminal());
+  CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
   Preferences preferences = CopyPreferences(options.mode, options.number);
   uint32_t duplicateCounter = 0;
-  for (size_t i = 0; i + 1 < options.paths.size(); ++i) {
+  for (size_t i = 0; i + 1 < options.paths.size() && !context.Interrupted(); ++i) {
     ListModel list;
     uint32_t folderId = 0;
     if (!SelectMacItem(context, volume, options.paths[i], options.recursive, list, folderId)) {
@@ -118,6 +118,7 @@ void AddGetCommand(CLI::App& app, CliContext& context) {
                       "MACPATH... (colon syntax from the root; \":\" is the root) then PCDIR")
       ->required();
   AddVolumeOption(*command, options->volumeIndex);
+  AddWaitOption(*command, context);
   command->callback([&context, options] { RunGet(context, *options); });
 }
 
