@@ -71,15 +71,18 @@ struct Fixture {
   }();
 };
 
+// The volume as a crash leaves it: not cleanly unmounted.
+void MarkAsCrashed(const std::string& image) {
+  HfsImageEditor editor(image);
+  PutU16(editor.Mdb() + mdb::kAtrb,
+         static_cast<uint16_t>(GetU16(editor.Mdb() + mdb::kAtrb) & ~mdb::kAttrUnmounted));
+  editor.Save();
+}
+
 TEST(VolumeSafety, ReadCommandsLeaveTheImageAsItWas) {
   Fixture f;
-  {
-    // As a crash leaves it: not cleanly unmounted. A read must not hide that by setting it.
-    HfsImageEditor editor(f.image);
-    PutU16(editor.Mdb() + mdb::kAtrb,
-           static_cast<uint16_t>(GetU16(editor.Mdb() + mdb::kAtrb) & ~mdb::kAttrUnmounted));
-    editor.Save();
-  }
+  // A read must not hide the mark of a crash by marking the volume clean.
+  MarkAsCrashed(f.image);
   const std::string pcFolder = f.dir.File("out");
   std::filesystem::create_directory(pcFolder);
   const std::vector<std::vector<std::string>> commands = {
@@ -162,12 +165,7 @@ TEST(VolumeSafety, EveryWriteCommandRefusesADamagedVolume) {
 
 TEST(VolumeSafety, ACrashedButSoundVolumeIsWrittenAndMarkedCleanAgain) {
   Fixture f;
-  {
-    HfsImageEditor editor(f.image);
-    PutU16(editor.Mdb() + mdb::kAtrb,
-           static_cast<uint16_t>(GetU16(editor.Mdb() + mdb::kAtrb) & ~mdb::kAttrUnmounted));
-    editor.Save();
-  }
+  MarkAsCrashed(f.image);
   // Nothing to change: nothing is written, and the mark of the crash stays.
   const std::vector<uint8_t> before = ReadFileBytes(f.image);
   EXPECT_EQ(RunCliWith({"rm", f.image, "no such file"}).exitCode, 1);
