@@ -50,6 +50,7 @@ void AddCatCommand(CLI::App& app, CliContext& context) {
   command->add_option("IMAGE", options->image, "Disk image file")->required();
   command->add_option("MACPATH", options->path, "File, in colon syntax from the root")->required();
   AddVolumeOption(*command, options->volumeIndex);
+  AddWaitOption(*command, context);
   command->callback([&context, options] { RunCat(context, *options); });
 }
 

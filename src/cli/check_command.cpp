@@ -38,6 +38,7 @@ void AddCheckCommand(CLI::App& app, CliContext& context) {
   auto index = std::make_shared<int>(0);
   command->add_option("IMAGE", *image, "Disk image file")->required();
   AddVolumeOption(*command, *index);
+  AddWaitOption(*command, context);
   command->callback([&context, image, index] { RunCheck(context, *image, *index); });
 }
 

@@ -37,6 +37,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            const MachineDrives& machine) {
   CliContext context{out, err, machine};
+  const InterruptSignals interrupts;
+  context.interrupts = &interrupts;
   CLI::App app{"Reads and writes classic Macintosh HFS disks and disk images.",
                "tessaport-cli"};
   app.require_subcommand(0, 1);
@@ -76,6 +78,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     context.exitCode = kExitUsage;
   }
   DetachAllImages(context.disks);
+  if (context.Interrupted()) {
+    context.Note("interrupted: what was done before stays, the item in transit was taken back");
+    return kExitInterrupted;
+  }
   return context.exitCode;
 }
 

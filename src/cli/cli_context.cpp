@@ -24,13 +24,31 @@ AttachResult AttachDevice(CliContext& context, const MachineDrives::Lookup& devi
   return context.machine.Attach(context.disks.units, *device.drive, allowDeviceWrites);
 }
 
+// Locks the file behind a newly attached unit against other programs; on refusal the unit
+// is detached again and the answer carries the reason.
+AttachResult LockAttached(CliContext& context, const std::string& path, AttachResult attached,
+                          ImageLockKind kind) {
+  if (!attached.unit) return attached;
+  const std::shared_ptr<Drive> drive = context.disks.units.Find(*attached.unit);
+  if (!drive || drive->Lock(kind, context.waitForImage) != ImageLockResult::kInUse) {
+    return attached;
+  }
+  const std::string refusal = "'" + path + "': " + drive->InUseText();
+  context.disks.units.Detach(*attached.unit);
+  std::erase_if(context.disks.attachedImages,
+                [&](const AttachedImage& image) { return image.unit == *attached.unit; });
+  return {std::nullopt, refusal};
+}
+
 }  // namespace
 
 AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
                                  bool allowDeviceWrites) {
   const std::optional<MachineDrives::Lookup> device = context.machine.FindDevice(path);
-  return device ? AttachDevice(context, *device, allowDeviceWrites)
-                : AttachImage(context.disks, path);
+  return LockAttached(context, path,
+                      device ? AttachDevice(context, *device, allowDeviceWrites)
+                             : AttachImage(context.disks, path),
+                      ImageLockKind::kExclusive);
 }
 
 bool AttachImages(CliContext& context, const std::vector<std::string>& paths, bool readOnly) {
@@ -38,8 +56,11 @@ bool AttachImages(CliContext& context, const std::vector<std::string>& paths, bo
     for (const std::string& path : paths) {
       const std::optional<MachineDrives::Lookup> device = context.machine.FindDevice(path);
       if (device.has_value() != devices) continue;
-      const AttachResult result = device ? AttachDevice(context, *device, false)
-                                         : AttachImage(context.disks, path, readOnly);
+      const AttachResult result =
+          LockAttached(context, path,
+                       device ? AttachDevice(context, *device, false)
+                              : AttachImage(context.disks, path, readOnly),
+                       ImageLockKind::kShared);
       if (!result.unit) {
         context.Fail(result.error);
         return false;
@@ -47,6 +68,15 @@ bool AttachImages(CliContext& context, const std::vector<std::string>& paths, bo
     }
   }
   return true;
+}
+
+}  // namespace tessaport
+
+namespace tessaport {
+
+void AddWaitOption(CLI::App& command, CliContext& context) {
+  command.add_flag("--wait", context.waitForImage,
+                   "Wait while another program uses the image, instead of failing at once");
 }
 
 }  // namespace tessaport

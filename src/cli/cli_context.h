@@ -2,10 +2,12 @@
 // machine's drives, and attaching the images (or drives) named on the command line.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/interrupt_signals.h"
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "disk/linux/machine_drives.h"
@@ -27,6 +29,11 @@ struct CliContext {
   const MachineDrives& machine;
   // The units, attached images and Volume list of this run.
   DiskContext disks;
+  // --wait: an image another program holds is waited for instead of refused.
+  bool waitForImage = false;
+  // Ctrl-C and SIGTERM while the command runs; null when nothing listens for them.
+  const InterruptSignals* interrupts = nullptr;
+  bool Interrupted() const { return interrupts != nullptr && interrupts->Received(); }
 
   // Reports a failed operation: "tessaport-cli: <message>" on stderr, exit code 1.
   void Fail(const std::string& message);
@@ -36,15 +43,18 @@ struct CliContext {
   void Note(const std::string& message);
 };
 
-// Attaches one IMAGE argument: an image file, or the machine's drive that a device path
-// names (/dev/sdb), at that drive's unit. Without `allowDeviceWrites` a drive is attached
-// read-only.
+// Attaches one IMAGE argument for a command that writes: an image file, or the machine's
+// drive that a device path names (/dev/sdb), at that drive's unit, locked against every
+// other program (image_lock.h). Without `allowDeviceWrites` a drive is attached read-only.
 AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
                                  bool allowDeviceWrites = false);
 // Attaches the IMAGE arguments, the drives first (read-only: they take their units before
-// any image), then the images in order (read-only when asked); reports the first that
-// fails and answers false.
+// any image), then the images in order (read-only when asked), each locked against
+// writers; reports the first that fails and answers false.
 bool AttachImages(CliContext& context, const std::vector<std::string>& paths,
                   bool readOnly = false);
+
+// The --wait flag of the commands that open an image.
+void AddWaitOption(CLI::App& command, CliContext& context);
 
 }  // namespace tessaport

@@ -6,14 +6,17 @@
 #include <ostream>
 #include <string>
 
+#include "cli/interrupt_signals.h"
 #include "transfer/shell.h"
 
 namespace tessaport {
 
 class CliShell : public Shell {
  public:
-  // `drawProgress`: standard error is a terminal.
-  CliShell(std::ostream& errors, bool drawProgress) : err_(errors), drawProgress_(drawProgress) {}
+  // `drawProgress`: standard error is a terminal. `interrupts` (may be null) is the
+  // command's Cancel: Ctrl-C or SIGTERM.
+  CliShell(std::ostream& errors, bool drawProgress, const InterruptSignals* interrupts = nullptr)
+      : err_(errors), drawProgress_(drawProgress), interrupts_(interrupts) {}
 
   MessageAnswer ShowMessage(const Message& message) override;
   // Never asked: the command line names its files itself.
@@ -22,7 +25,7 @@ class CliShell : public Shell {
   void SetProgressItem(std::string_view line) override;
   void SetProgressRange(uint64_t maximum) override { range_ = maximum; }
   void SetProgressPosition(uint64_t position) override;
-  bool CancelRequested() override { return false; }
+  bool CancelRequested() override { return interrupts_ != nullptr && interrupts_->Received(); }
   void CloseProgress() override { ClearLine(); }
   void SetWaitCursor(bool) override {}
 
@@ -31,6 +34,7 @@ class CliShell : public Shell {
 
   std::ostream& err_;
   bool drawProgress_;
+  const InterruptSignals* interrupts_;
   bool lineShown_ = false;
   std::string item_;
   uint64_t range_ = 0;

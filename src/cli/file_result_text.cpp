@@ -32,6 +32,8 @@ std::string FileResultText(FileResult result) {
       return "the volume is damaged (run check)";
     case FileResult::kMoveIntoItself:
       return "a folder cannot move into itself or into a folder inside it";
+    case FileResult::kLocked:
+      return "The file is locked";
     case FileResult::kFailed:
       break;
   }

@@ -172,6 +172,7 @@ void AddFormatCommand(CLI::App& app, CliContext& context) {
   command->add_option("--medium", arguments->medium,
                       "Floppies: format as 720K, 1440K or 2880K (default: the image's or drive's)");
   AddDeviceWritesFlag(*command, arguments->allowDeviceWrites);
+  AddWaitOption(*command, context);
   command->callback([&context, arguments] { RunFormat(context, *arguments); });
 }
 

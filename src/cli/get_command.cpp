@@ -92,12 +92,12 @@ void RunGet(CliContext& context, const GetOptions& options) {
   if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
   MountedVolume& volume = session.volume;
   VolumeFolderSource folders(volume);
-  CliShell shell(context.err, ErrorsGoToTerminal());
+  CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
   Preferences preferences = CopyPreferences(options.mode, options.number, options.lineFeeds);
   uint32_t duplicateCounter = 0;
   // Shared by the jobs, so that no item replaces a file another one wrote.
   PcTargetsWritten written;
-  for (size_t i = 0; i + 1 < options.paths.size(); ++i) {
+  for (size_t i = 0; i + 1 < options.paths.size() && !context.Interrupted(); ++i) {
     ListModel list;
     uint32_t folderId = 0;
     std::string folderPath;
@@ -129,6 +129,7 @@ void AddGetCommand(CLI::App& app, CliContext& context) {
                       "MACPATH... (colon syntax from the root; \":\" is the root) then PCDIR")
       ->required();
   AddVolumeOption(*command, options->volumeIndex);
+  AddWaitOption(*command, context);
   command->callback([&context, options] { RunGet(context, *options); });
 }
 

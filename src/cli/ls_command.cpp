@@ -166,6 +166,7 @@ void AddLsCommand(CLI::App& app, CliContext& context) {
   command->add_option("IMAGE", options->image, "Disk image file")->required();
   command->add_option("MACPATH", options->path, "Folder, in colon syntax from the root");
   AddVolumeOption(*command, options->volumeIndex);
+  AddWaitOption(*command, context);
   command->callback([&context, options] { RunLs(context, *options); });
 }
 

@@ -47,6 +47,7 @@ void AddMkdirCommand(CLI::App& app, CliContext& context) {
   command->add_option("MACPATH", arguments->path, "The new folder (Folder:New)")->required();
   AddVolumeOption(*command, arguments->volume);
   AddDeviceWritesFlag(*command, arguments->allowDeviceWrites);
+  AddWaitOption(*command, context);
   command->callback([&context, arguments] { RunMkdir(context, *arguments); });
 }
 

@@ -19,6 +19,7 @@ struct MvArguments {
   std::string to;
   int volume = 0;
   bool allowDeviceWrites = false;
+  bool force = false;
 };
 
 // The new path of the item: into the folder that `to` names when it names one.
@@ -55,7 +56,8 @@ void RunMv(CliContext& context, const MvArguments& arguments) {
     return;
   }
   const FileResult renamed =
-      session.volume.RenameMacItem(*from, TargetPath(session.volume, *from, *to));
+      session.volume.RenameMacItem(*from, TargetPath(session.volume, *from, *to),
+                                   ForceLocks(arguments.force));
   if (renamed != FileResult::kOk) {
     context.Fail(fmt::format("'{}': Error renaming Macintosh file or folder! {}", arguments.from,
                              FileResultText(renamed)));
@@ -74,6 +76,8 @@ void AddMvCommand(CLI::App& app, CliContext& context) {
       ->required();
   AddVolumeOption(*command, arguments->volume);
   AddDeviceWritesFlag(*command, arguments->allowDeviceWrites);
+  AddWaitOption(*command, context);
+  AddForceOption(*command, arguments->force, "Rename a locked file all the same");
   command->callback([&context, arguments] { RunMv(context, *arguments); });
 }
 

@@ -27,6 +27,7 @@ struct PutOptions {
   bool recursive = false;
   int volumeIndex = 0;
   bool allowDeviceWrites = false;
+  bool force = false;
 };
 
 // A PC item named on the command line: the folder that holds it and its name there.
@@ -98,7 +99,8 @@ void RunPut(CliContext& context, const PutOptions& options) {
     return;
   }
   VolumeCopyTarget target(volume);
-  CliShell shell(context.err, ErrorsGoToTerminal());
+  target.SetFileLocks(ForceLocks(options.force));
+  CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
   Preferences preferences = CopyPreferences(options.mode, false);
   // Items of one PC folder go in one job, so that their changes reach the disk together;
   // the jobs share what they wrote, so no item replaces another's file.
@@ -113,6 +115,7 @@ void RunPut(CliContext& context, const PutOptions& options) {
   std::error_code error;
   const std::string cwd = std::filesystem::current_path(error).string();
   for (const std::string& path : pcPaths) {
+    if (context.Interrupted()) break;
     const std::optional<PcItem> item = FindPcItem(context, cwd, path, options.recursive);
     if (!item) continue;
     if (list.RowCount() > 0 && list.Rows()[0].name != item->folder) copyList();
@@ -136,6 +139,8 @@ void AddPutCommand(CLI::App& app, CliContext& context) {
       ->required();
   AddVolumeOption(*command, options->volumeIndex);
   AddDeviceWritesFlag(*command, options->allowDeviceWrites);
+  AddWaitOption(*command, context);
+  AddForceOption(*command, options->force, "Replace locked files all the same");
   command->callback([&context, options] { RunPut(context, *options); });
 }
 

@@ -19,6 +19,7 @@ struct RmArguments {
   bool recursive = false;
   int volume = 0;
   bool allowDeviceWrites = false;
+  bool force = false;
 };
 
 // Folders nested deeper than this are not followed (a damaged catalog could loop).
@@ -30,24 +31,27 @@ std::string Child(const std::string& folder, const std::string& name) {
 
 // Deletes the folder's contents, deepest first, then the folder. The first failure stops
 // the walk and is answered with the Mac path where it happened.
-FileResult DeleteTree(MountedVolume& volume, CommandBatch& batch, const std::string& path,
-                      uint32_t folderId, int depth, std::string& failedAt) {
+FileResult DeleteTree(CliContext& context, MountedVolume& volume, CommandBatch& batch,
+                      FileLocks locks, const std::string& path, uint32_t folderId, int depth,
+                      std::string& failedAt) {
   std::vector<CatalogEntry> entries;
   FileResult result = depth > kMaxDepth ? FileResult::kDamaged
                                         : volume.ReadFolder(folderId, entries);
   for (size_t i = 0; result == FileResult::kOk && i < entries.size(); ++i) {
+    // Ctrl-C: what is deleted stays deleted, the rest stays.
+    if (context.Interrupted()) return FileResult::kOk;
     const CatalogEntry& entry = entries[i];
     const std::string child = Child(path, entry.name);
     if (entry.IsFolder()) {
-      result = DeleteTree(volume, batch, child, entry.id, depth + 1, failedAt);
+      result = DeleteTree(context, volume, batch, locks, child, entry.id, depth + 1, failedAt);
       if (!failedAt.empty()) return result;
     } else if (entry.IsFile()) {
       batch.Next();
-      result = volume.DeleteMacFile(child);
+      result = volume.DeleteMacFile(child, locks);
     }
     if (result != FileResult::kOk) failedAt = child;
   }
-  if (result == FileResult::kOk) {
+  if (result == FileResult::kOk && !context.Interrupted()) {
     batch.Next();
     result = volume.DeleteMacFolder(path);
   }
@@ -68,9 +72,10 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
     return;
   }
   MountedVolume& volume = session.volume;
+  const FileLocks locks = ForceLocks(arguments.force);
   // Deletions in groups of transactions (a failed deletion takes back only itself).
   CommandBatch batch(context, volume, arguments.image);
-  for (size_t i = 0; i < paths.size(); ++i) {
+  for (size_t i = 0; i < paths.size() && !context.Interrupted(); ++i) {
     const std::string& utf8 = arguments.paths[i];
     const MacPathParts parts = volume.SplitMacPath(paths[i]);
     if (parts.name.empty()) {
@@ -89,10 +94,10 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
     std::string failedAt;
     batch.Next();
     if (entry.IsFile()) {
-      result = volume.DeleteMacFile(paths[i]);
+      result = volume.DeleteMacFile(paths[i], locks);
     } else if (arguments.recursive) {
       // Paths below are built from the folder's own path, resolved from the root.
-      result = DeleteTree(volume, batch, paths[i], entry.id, 0, failedAt);
+      result = DeleteTree(context, volume, batch, locks, paths[i], entry.id, 0, failedAt);
     } else {
       result = volume.DeleteMacFolder(paths[i]);
     }
@@ -116,6 +121,8 @@ void AddRmCommand(CLI::App& app, CliContext& context) {
   command->add_option("MACPATH", arguments->paths, "The items to delete")->required();
   AddVolumeOption(*command, arguments->volume);
   AddDeviceWritesFlag(*command, arguments->allowDeviceWrites);
+  AddWaitOption(*command, context);
+  AddForceOption(*command, arguments->force, "Delete locked files all the same");
   command->callback([&context, arguments] { RunRm(context, *arguments); });
 }
 

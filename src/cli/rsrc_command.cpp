@@ -135,6 +135,7 @@ void AddRsrcCommand(CLI::App& app, CliContext& context) {
       ->expected(2)
       ->type_name("N FILE");
   AddVolumeOption(*command, options->volumeIndex);
+  AddWaitOption(*command, context);
   command->callback([&context, options] { RunRsrc(context, *options); });
 }
 

@@ -14,7 +14,7 @@ void RunScan(CliContext& context, const std::vector<std::string>& images) {
   if (images.empty()) {
     const MachineDrives::Attached attached = context.machine.AttachAll(context.disks.units, false);
     for (const std::string& note : attached.notes) context.Note(note);
-  } else if (!AttachImages(context, images)) {
+  } else if (!AttachImages(context, images, true)) {
     return;
   }
   VolumeDevice device(context.disks);
@@ -39,6 +39,7 @@ void AddScanCommand(CLI::App& app, CliContext& context) {
       "scan", "List the HFS volumes on disk images, or on this machine's drives without IMAGE");
   auto images = std::make_shared<std::vector<std::string>>();
   command->add_option("IMAGE", *images, "Disk image files or drives (/dev/sdb)");
+  AddWaitOption(*command, context);
   command->callback([&context, images] { RunScan(context, *images); });
 }
 

@@ -19,6 +19,7 @@ struct SettypeArguments {
   std::optional<std::string> creator;
   int volume = 0;
   bool allowDeviceWrites = false;
+  bool force = false;
 };
 
 // A four-character code given in UTF-8: four Mac Roman characters.
@@ -52,7 +53,9 @@ void RunSettype(CliContext& context, const SettypeArguments& arguments) {
     return;
   }
   MacFile file;
-  const FileResult opened = session.volume.OpenMacFile(*path, kOpenRead | kOpenWrite, file);
+  const auto ignoreLock = static_cast<uint8_t>(arguments.force ? kOpenIgnoreLock : 0);
+  const FileResult opened =
+      session.volume.OpenMacFile(*path, static_cast<uint8_t>(kOpenRead | kOpenWrite | ignoreLock), file);
   if (opened != FileResult::kOk) {
     context.Fail(fmt::format("'{}': Unable to modify Macintosh creator/type fields! {}",
                              arguments.path, FileResultText(opened)));
@@ -77,6 +80,8 @@ void AddSettypeCommand(CLI::App& app, CliContext& context) {
   command->add_option("--creator", arguments->creator, "The new creator (four characters)");
   AddVolumeOption(*command, arguments->volume);
   AddDeviceWritesFlag(*command, arguments->allowDeviceWrites);
+  AddWaitOption(*command, context);
+  AddForceOption(*command, arguments->force, "Change a locked file all the same");
   command->callback([&context, arguments] { RunSettype(context, *arguments); });
 }
 

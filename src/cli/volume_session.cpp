@@ -6,6 +6,7 @@
 #include "cli/device_writes.h"
 #include "cli/file_result_text.h"
 #include "hfs/mac_roman.h"
+#include "hfs/volume_refusals.h"
 
 namespace tessaport {
 
@@ -37,6 +38,9 @@ bool SelectScannedVolume(CliContext& context, const std::string& image, int inde
 bool MountSelectedVolume(CliContext& context, const std::string& image, VolumeSession& session) {
   switch (session.volume.MountVolume()) {
     case MountResult::kOk:
+      if (session.volume.MissingBytes() != 0) {
+        context.Note(CutShortVolumeText(image, session.volume.MissingBytes()));
+      }
       return true;
     case MountResult::kReadFailed:
       context.Fail(fmt::format("cannot read the volume on '{}'", image));
@@ -64,7 +68,7 @@ bool SelectImageVolume(CliContext& context, const std::string& image, int index,
 
 bool MountImageVolume(CliContext& context, const std::string& image, int index,
                       VolumeSession& session) {
-  return SelectImageVolume(context, image, index, session.device) &&
+  return SelectImageVolume(context, image, index, session.device, true) &&
          MountSelectedVolume(context, image, session);
 }
 
@@ -80,13 +84,23 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
       !MountSelectedVolume(context, image, session)) {
     return false;
   }
-  if (session.volume.ReadOnly()) {
-    context.Fail(fmt::format("the volume on '{}' is locked or cannot be written: nothing was "
-                             "changed", image));
-    return false;
+  switch (session.volume.PrepareForChanges()) {
+    case WriteReadiness::kReady:
+      return true;
+    case WriteReadiness::kDamaged:
+      context.Fail(fmt::format("'{}': {}", image, kDamagedVolumeText));
+      return false;
+    case WriteReadiness::kTruncated:
+      context.Fail(fmt::format("'{}' is cut short: nothing was changed", image));
+      return false;
+    case WriteReadiness::kReadOnly:
+      break;
   }
-  return true;
+  context.Fail(fmt::format("the volume on '{}' is locked or cannot be written: nothing was "
+                           "changed", image));
+  return false;
 }
+
 
 void CommandBatch::Next() {
   if (items_ == kItems) Commit();
@@ -159,6 +173,10 @@ bool OpenFileArgument(CliContext& context, const std::string& image, int index,
     return false;
   }
   return true;
+}
+
+void AddForceOption(CLI::App& command, bool& force, const std::string& help) {
+  command.add_flag("--force", force, help);
 }
 
 void AddVolumeOption(CLI::App& command, int& index) {

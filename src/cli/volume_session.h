@@ -24,12 +24,14 @@ struct VolumeSession {
 bool SelectImageVolume(CliContext& context, const std::string& image, int index,
                        VolumeDevice& device, bool readOnly = false);
 
-// As SelectImageVolume, then mounts the volume on the session's device.
+// As SelectImageVolume, read-only, then mounts the volume on the session's device: the
+// commands that read never write to the image.
 bool MountImageVolume(CliContext& context, const std::string& image, int index,
                       VolumeSession& session);
 
 // As MountImageVolume for a command that changes the volume: IMAGE may be a drive of the
-// machine (written only with consent), and a locked or read-only volume is refused.
+// machine (written only with consent) and is locked against other programs; a locked,
+// read-only, cut short or damaged volume is refused before anything is written.
 bool MountImageVolumeForWriting(CliContext& context, const std::string& image, int index,
                                 bool allowDeviceWrites, VolumeSession& session);
 
@@ -72,5 +74,9 @@ bool OpenFileArgument(CliContext& context, const std::string& image, int index,
 
 // The --volume option every reading command takes.
 void AddVolumeOption(CLI::App& command, int& index);
+
+// The --force flag of the commands that change files: a locked file is changed all the same.
+void AddForceOption(CLI::App& command, bool& force, const std::string& help);
+constexpr FileLocks ForceLocks(bool force) { return force ? FileLocks::kIgnore : FileLocks::kHonour; }
 
 }  // namespace tessaport

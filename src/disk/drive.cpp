@@ -10,5 +10,7 @@ Status Drive::ReadSectors(uint32_t, uint32_t, uint8_t*) { return kBiosBadCommand
 Status Drive::WriteSectors(uint32_t, uint32_t, const uint8_t*) { return kBiosBadCommand; }
 Status Drive::FormatTrack(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrary; }
 Status Drive::FormatDisk(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrary; }
+ImageLockResult Drive::Lock(ImageLockKind, bool) { return ImageLockResult::kLocked; }
+std::string Drive::InUseText() const { return "the image is in use by another program"; }
 
 }  // namespace tessaport

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "disk/image_lock.h"
 #include "disk/status.h"
 
 namespace tessaport {
@@ -54,6 +55,11 @@ class Drive {
   // sectors per track, or the whole medium at the given geometry.
   virtual Status FormatTrack(uint16_t cylinder, uint16_t head, uint16_t sectorsPerTrack);
   virtual Status FormatDisk(uint16_t cylinders, uint16_t heads, uint16_t sectorsPerTrack);
+
+  // The lock of the file behind the drive against other programs (image_lock.h). Drives
+  // without such a file answer kLocked; InUseText says why a lock was refused.
+  virtual ImageLockResult Lock(ImageLockKind kind, bool wait);
+  virtual std::string InUseText() const;
 };
 
 }  // namespace tessaport

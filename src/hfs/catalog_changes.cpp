@@ -28,7 +28,8 @@ uint32_t ItemId(const RecordBuffer& record) {
 FileResult FindItemToChange(MountedVolume& volume, std::string_view path, MacPathParts& parts,
                             KeyBuffer& key, RecordBuffer& record) {
   if (!volume.IsMounted()) return FileResult::kFailed;
-  if (volume.ReadOnly()) return FileResult::kReadOnly;
+  const FileResult ready = FileResultOf(volume.PrepareForChanges());
+  if (ready != FileResult::kOk) return ready;
   parts = volume.SplitMacPath(path);
   if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
   TreeCursor cursor;
@@ -38,11 +39,18 @@ FileResult FindItemToChange(MountedVolume& volume, std::string_view path, MacPat
   return found == SearchResult::kFound ? FileResult::kOk : FileResult::kNotFound;
 }
 
+// A file whose lock is honoured refuses to be deleted or renamed.
+bool LockRefuses(const RecordBuffer& record, FileLocks locks) {
+  return locks == FileLocks::kHonour && record[catalog::kRecordType] == catalog::kFileRecord &&
+         (record[catalog::kFileFlags] & catalog::kFileLockedFlag) != 0;
+}
+
 }  // namespace
 
 FileResult MountedVolume::CreateMacFolder(std::string_view path) {
   if (!IsMounted()) return FileResult::kFailed;
-  if (readOnly_) return FileResult::kReadOnly;
+  const FileResult ready = FileResultOf(PrepareForChanges());
+  if (ready != FileResult::kOk) return ready;
   const MacPathParts parts = SplitMacPath(path);
   if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
   if (parts.name.empty()) return FileResult::kFailed;
@@ -105,13 +113,14 @@ FileResult MountedVolume::RewriteThread(uint32_t id, uint32_t newParent, std::st
   return result == TreeResult::kDone ? FileResult::kOk : FileResultOf(result);
 }
 
-FileResult MountedVolume::DeleteMacFile(std::string_view path) {
+FileResult MountedVolume::DeleteMacFile(std::string_view path, FileLocks locks) {
   MacPathParts parts;
   KeyBuffer key{};
   RecordBuffer record{};
   const FileResult found = FindItemToChange(*this, path, parts, key, record);
   if (found != FileResult::kOk) return found;
   if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
+  if (LockRefuses(record, locks)) return FileResult::kLocked;
 
   Transaction transaction(*this);
   FileResult result = FreeFileBlocks(record.data());
@@ -183,7 +192,8 @@ bool MountedVolume::FolderIsInside(uint32_t folderId, uint32_t ancestorId) {
 
 // The record is inserted under its new key and removed under its old one in one
 // transaction: when any step fails, the item stays where and as it was.
-FileResult MountedVolume::RenameMacItem(std::string_view oldPath, std::string_view newPath) {
+FileResult MountedVolume::RenameMacItem(std::string_view oldPath, std::string_view newPath,
+                                       FileLocks locks) {
   MacPathParts from;
   KeyBuffer oldKey{};
   RecordBuffer record{};
@@ -194,6 +204,9 @@ FileResult MountedVolume::RenameMacItem(std::string_view oldPath, std::string_vi
   const MacPathParts to = SplitMacPath(newPath);
   if (to.parentId < kRootFolderId) return FileResult::kNotFound;
   if (to.name.empty()) return FileResult::kFailed;
+  // A locked file keeps its name; moving it to another folder under that name is allowed,
+  // as the Finder allows it.
+  if (to.name != from.name && LockRefuses(record, locks)) return FileResult::kLocked;
   const uint32_t id = ItemId(record);
 
   // The new name may be the item's own name in other letter cases: that is a rename.

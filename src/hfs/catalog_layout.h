@@ -67,6 +67,9 @@ inline constexpr size_t kDataExtents = 74;     // extent record
 inline constexpr size_t kRsrcExtents = 86;     // extent record
 
 inline constexpr uint16_t kInvisibleFlag = 0x4000;
+// filFlags bit 0: the file is locked (the Finder's Locked box, hfsutils' "locked"):
+// it is not deleted, renamed or written.
+inline constexpr uint8_t kFileLockedFlag = 0x01;
 
 // Thread record.
 inline constexpr size_t kThreadParentId = 10;  // u32

@@ -69,6 +69,21 @@ enum class [[nodiscard]] FileResult : int16_t{
     kReadOnly = -13,
     kDamaged = -14,  // the catalog or a file's extents cannot be read
     kMoveIntoItself = -15,  // a folder cannot move into itself or a folder inside it
+    kLocked = -16,          // the file is locked: it is not deleted, renamed or written
+};
+
+// Whether a mounted volume may be changed (MountedVolume::PrepareForChanges).
+enum class [[nodiscard]] WriteReadiness : int16_t{
+    kReady = 0,
+    kReadOnly = -13,   // locked, on a disk that cannot be written, or mounted read-only
+    kDamaged = -14,    // its check found damage that a change would spread
+    kTruncated = -17,  // the volume reaches past the end of its disk (a cut image)
+};
+
+// How MountVolume opens a volume.
+enum class MountMode : uint8_t {
+  kAsTheDiskAllows,  // for writing when the disk and the volume allow it
+  kReadOnly,
 };
 
 // The answer of a file operation whose change ended with a commit (or a failed step).
@@ -86,6 +101,18 @@ constexpr FileResult FileResultOf(TreeResult result) {
       return FileResult::kDamaged;
     default:
       return FileResult::kFailed;
+  }
+}
+
+// The refusal of a change to a volume that is not ready for it; kOk when it is.
+constexpr FileResult FileResultOf(WriteReadiness readiness) {
+  switch (readiness) {
+    case WriteReadiness::kReady:
+      return FileResult::kOk;
+    case WriteReadiness::kDamaged:
+      return FileResult::kDamaged;
+    default:
+      return FileResult::kReadOnly;
   }
 }
 

@@ -36,7 +36,9 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
   ReleaseFile(file);
   if (!IsMounted()) return FileResult::kFailed;
   const bool changes = (flags & (kOpenWrite | kOpenTruncate | kOpenCreate)) != 0;
-  if (changes && readOnly_) return FileResult::kReadOnly;
+  if (changes && PrepareForChanges() != WriteReadiness::kReady) {
+    return FileResultOf(PrepareForChanges());
+  }
   const MacPathParts parts = SplitMacPath(path);
   if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
   // A path that ends with a colon names a folder, never a file.
@@ -53,6 +55,10 @@ FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacF
   if (existed) {
     if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
     if ((flags & (kOpenCreate | kOpenTruncate)) == kOpenCreate) return FileResult::kExists;
+    if (changes && (flags & kOpenIgnoreLock) == 0 &&
+        (record[catalog::kFileFlags] & catalog::kFileLockedFlag) != 0) {
+      return FileResult::kLocked;
+    }
   } else {
     if ((flags & kOpenCreate) == 0) return FileResult::kNotFound;
     const FileResult created = CreateFileRecord(parts, key, record, cursor);

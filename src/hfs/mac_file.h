@@ -18,6 +18,11 @@ namespace tessaport {
 // Open flags.
 inline constexpr uint8_t kOpenRead = 0x01;
 inline constexpr uint8_t kOpenWrite = 0x02;
+// Writes a locked file all the same (the file's lock is otherwise honoured: kLocked).
+inline constexpr uint8_t kOpenIgnoreLock = 0x04;
+
+// Whether a delete or a rename honours a file's lock (kLocked) or goes ahead all the same.
+enum class FileLocks : uint8_t { kHonour, kIgnore };
 inline constexpr uint8_t kOpenTruncate = 0x40;
 inline constexpr uint8_t kOpenCreate = 0x80;
 

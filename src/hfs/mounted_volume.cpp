@@ -41,10 +41,17 @@ void MountedVolume::Release() {
   mounted_ = false;
   readOnly_ = false;
   transactionDepth_ = 0;
+  missingBytes_ = 0;
+  readiness_.reset();
+  wroteSinceMount_ = false;
 }
 
+// Only a mount that wrote marks the volume cleanly unmounted again: a volume found not
+// cleanly unmounted stays so until something changes it, so that the damage a crash may
+// have left is not hidden from the next program that mounts it.
 void MountedVolume::UnmountVolume() {
-  if (mounted_ && !readOnly_ && (cache_->HasChanges() || !mdb_.View().CleanlyUnmounted())) {
+  if (mounted_ && !readOnly_ &&
+      (cache_->HasChanges() || (wroteSinceMount_ && !mdb_.View().CleanlyUnmounted()))) {
     (void)FlushVolume();
   }
   Release();
@@ -75,7 +82,7 @@ bool MountedVolume::MdbDescribesVolume(const MdbView& mdb) const {
   return true;
 }
 
-MountResult MountedVolume::MountVolume() {
+MountResult MountedVolume::MountVolume(MountMode mode) {
   UnmountVolume();
   currentFolder_ = kRootFolderId;
   cache_ = std::make_unique<NodeCache>(device_);
@@ -92,7 +99,9 @@ MountResult MountedVolume::MountVolume() {
   firstAllocBlock_ = mdb.FirstAllocBlock();
   allocBlockSize_ = mdb.AllocBlockSize();
   blocksPerAllocBlock_ = static_cast<uint16_t>(allocBlockSize_ / kBlockSize);
-  readOnly_ = device_.ReadOnly() || mdb.Locked();
+  readOnly_ = device_.ReadOnly() || mdb.Locked() || mode == MountMode::kReadOnly;
+  MeasureTruncation();
+  if (missingBytes_ != 0) readOnly_ = true;
 
   if (bitmap_.Load(*cache_, mdb.BitmapStart(), mdb.AllocBlocks()) != kStatusOk) {
     Release();
@@ -154,6 +163,7 @@ MountedVolume::Transaction::Transaction(MountedVolume& volume) : volume_(volume)
     open_ = false;
     return;
   }
+  if (volume_.transactionDepth_ == 0) static_cast<void>(volume_.PrepareForChanges());
   savepoint_ = volume_.cache_->MakeSavepoint();
   ++volume_.transactionDepth_;
 }
@@ -189,6 +199,7 @@ TreeResult MountedVolume::CommitChanges() {
   SyncAlternateMdb();
   const std::optional<uint32_t> lead =
       markedClean ? std::optional<uint32_t>(mdb::kBlock) : std::nullopt;
+  wroteSinceMount_ = true;
   if (cache_->Commit(lead) != kStatusOk) return TreeResult::kWriteFailed;
   bitmap_.ReleaseHeld();
   return TreeResult::kDone;

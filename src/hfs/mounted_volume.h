@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,7 +76,7 @@ class MountedVolume {
   VolumeDevice& Device() { return device_; }
 
   // Mounting (mounted_volume.cpp).
-  MountResult MountVolume();
+  MountResult MountVolume(MountMode mode = MountMode::kAsTheDiskAllows);
   // The final flush, then the mount's state is let go.
   void UnmountVolume();
   // Commits what is pending and marks the volume cleanly unmounted on its disk.
@@ -89,6 +90,17 @@ class MountedVolume {
 
   bool IsMounted() const { return mounted_; }
   bool ReadOnly() const { return readOnly_; }
+
+  // Safety before writing (write_readiness.cpp). Before the first change after mounting,
+  // the volume is checked as `check` does; damage that a change would spread (node maps
+  // against the trees, the bitmap against every extent, keys, links, threads, valences)
+  // makes the volume read-only. Later calls answer the first outcome. The first
+  // transaction calls it; front ends call it when they open a volume for writing, to say
+  // why it cannot be written.
+  WriteReadiness PrepareForChanges();
+  // The bytes of the volume that lie past the end of its disk (a cut image): such a volume
+  // mounts read-only. 0 for a whole volume.
+  uint64_t MissingBytes() const { return missingBytes_; }
   // The MDB as it stands in memory; only while mounted.
   MdbView Mdb() const { return mdb_.View(); }
   VolumeInfo Info() const;
@@ -191,14 +203,15 @@ class MountedVolume {
   // completes, or the volume stays as it was.
   // kOk, kFailed (a name in use, or an insertion failed), kNotFound (no such parent).
   FileResult CreateMacFolder(std::string_view path);
-  // kOk, kFailed, kNotFound, kNotAFile.
-  FileResult DeleteMacFile(std::string_view path);
+  // kOk, kFailed, kNotFound, kNotAFile, kLocked (a locked file whose lock is honoured).
+  FileResult DeleteMacFile(std::string_view path, FileLocks locks = FileLocks::kHonour);
   // kOk, kFailed, kNotFound, kFolderNotEmpty, kNotAFolder.
   FileResult DeleteMacFolder(std::string_view path);
   // Renames and moves a file or folder: kOk, kFailed, kNotFound (the item, or the new
-  // path's folder), kExists (the new name in use by another item), kMoveIntoItself.
-  // A rename that changes only the case of the name is allowed.
-  FileResult RenameMacItem(std::string_view oldPath, std::string_view newPath);
+  // path's folder), kExists (the new name in use by another item), kMoveIntoItself,
+  // kLocked. A rename that changes only the case of the name is allowed.
+  FileResult RenameMacItem(std::string_view oldPath, std::string_view newPath,
+                           FileLocks locks = FileLocks::kHonour);
 
   // Counts of the node cache, for tests and benchmarks.
   const NodeCache* Cache() const { return cache_.get(); }
@@ -207,6 +220,8 @@ class MountedVolume {
   friend class Transaction;
 
   void Release();
+  // write_readiness.cpp: sets missingBytes_ from the MDB and the device's size.
+  void MeasureTruncation();
   bool MdbDescribesVolume(const MdbView& mdb) const;
   void LocateAlternateMdb();
   // Writes every pending change as one transaction (see the class comment).
@@ -240,6 +255,9 @@ class MountedVolume {
   uint16_t blocksPerAllocBlock_ = 0;
   uint32_t allocBlockSize_ = 0;
   int transactionDepth_ = 0;
+  uint64_t missingBytes_ = 0;
+  std::optional<WriteReadiness> readiness_;  // set by the first PrepareForChanges
+  bool wroteSinceMount_ = false;            // a commit of this mount reached the disk
 
   // The mount's rooms, made by MountVolume.
   std::unique_ptr<NodeCache> cache_;

@@ -43,6 +43,7 @@ inline constexpr std::string_view kMacFileNotCreated =
     "Unable to open Macintosh file for output! Please verify that this disk is not write "
     "protected.";
 inline constexpr std::string_view kPcReadError = "Error reading PC file!";
+inline constexpr std::string_view kFileLocked = "The file is locked";
 inline constexpr std::string_view kMacWriteError = "Error writing Macintosh file. Check disk space!";
 inline constexpr std::string_view kMacFileNotOpened = "Unable to open Macintosh file!";
 inline constexpr std::string_view kMacReadError = "Error reading Macintosh file!";

@@ -332,6 +332,10 @@ class ToMacRun {
     if (replacing) {
       // The file replaced keeps its name as the volume has it (its case may differ).
       const MacItemLookup existing = target.Lookup(folderId, file.macName);
+      if (existing.locked) {
+        Fail(copy_text::kFileLocked);
+        return;
+      }
       if (existing.kind == MacItemKind::kFile && !existing.name.empty()) finalName = existing.name;
       writtenName = FreeTemporaryName(folderId);
       created = writtenName.empty() ? FileResult::kFailed

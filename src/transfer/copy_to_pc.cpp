@@ -195,22 +195,22 @@ class ToPcRun {
       if (target) Fail(std::string(copy_text::kPcFileNotOpened));
       return;
     }
-    // A new name is written in place; a file that is there already is replaced only once
-    // its successor is complete, and never when this copy wrote it or it cannot be written.
-    std::optional<PcFileSink> pcFile(std::in_place, *target, PcCreate::kNew);
-    std::string temporary;
-    if (pcFile->Existed()) {
+    // The file is written under a temporary name beside its own and takes its name only
+    // when whole, replacing a file there in the same step: a cancel, a failure or a kill
+    // never leaves part of a file under the name. A file that is there already is replaced
+    // only when this copy did not write it and it can be written.
+    const PcStatus there = CheckPcFileReplaceable(*target);
+    if (there != PcStatus::kNotFound) {
       const bool ours = WrittenByThisCopy(*target);
-      if (ours || CheckPcFileReplaceable(*target) != PcStatus::kOk) {
+      if (ours || there != PcStatus::kOk) {
         static_cast<void>(volume.CloseMacFile(file));
         if (!ours) Fail(std::string(copy_text::kPcFileNotOpened));
         return;
       }
-      temporary = TemporaryPathFor(*target);
-      pcFile.emplace(temporary);
     }
-    const std::string& written = temporary.empty() ? *target : temporary;
-    if (!pcFile->IsOpen()) {
+    const std::string written = TemporaryPathFor(*target);
+    PcFileSink pcFile(written);
+    if (!pcFile.IsOpen()) {
       static_cast<void>(volume.CloseMacFile(file));
       Fail(std::string(copy_text::kPcFileNotOpened));
       return;
@@ -221,15 +221,15 @@ class ToPcRun {
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
     MacForkSource data(volume, file, MacFork::kData);
     MacForkSource resource(volume, file, MacFork::kResource);
-    ProgressSink sink(*pcFile, progress_);
+    ProgressSink sink(pcFile, progress_);
     TransferStatus status =
         TranslateToPc(preferences, type, header, data, resource, sink);
-    if (!pcFile->Close() && status == TransferStatus::kOk) {
+    if (!pcFile.Close() && status == TransferStatus::kOk) {
       status = TransferStatus::kTargetWriteError;
     }
     static_cast<void>(volume.CloseMacFile(file));
     if (status == TransferStatus::kOk &&
-        (temporary.empty() || MovePcFile(temporary, *target, PcReplace::kYes) == PcStatus::kOk)) {
+        MovePcFile(written, *target, PcReplace::kYes) == PcStatus::kOk) {
       ++outcome_.filesCopied;
       Remember(*target);
       return;

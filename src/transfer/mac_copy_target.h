@@ -23,6 +23,7 @@ struct MacItemLookup {
   MacItemKind kind = MacItemKind::kNone;
   uint32_t id = 0;  // a folder's ID
   std::string name;  // as the volume holds it: its case may differ from the name asked for
+  bool locked = false;  // a locked file that the target does not replace
 };
 
 class MacCopyTarget {

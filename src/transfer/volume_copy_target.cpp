@@ -32,7 +32,9 @@ MacItemLookup VolumeCopyTarget::Lookup(uint32_t parentId, std::string_view name)
   switch (volume_.GetCatalogEntry(parentId, name, entry)) {
     case FileResult::kOk:
       return {FileResult::kOk, entry.IsFolder() ? MacItemKind::kFolder : MacItemKind::kFile,
-              entry.id, entry.name};
+              entry.id, entry.name,
+              entry.IsFile() && locks_ == FileLocks::kHonour &&
+                  (entry.fileFlags & catalog::kFileLockedFlag) != 0};
     case FileResult::kNotFound:
       return {};
     default:
@@ -83,14 +85,14 @@ FileResult VolumeCopyTarget::CloseFile() { return volume_.CloseMacFile(file_); }
 
 FileResult VolumeCopyTarget::DeleteFile(uint32_t parentId, std::string_view name) {
   BeginChange();
-  return volume_.DeleteMacFile(InFolder(parentId, name));
+  return volume_.DeleteMacFile(InFolder(parentId, name), locks_);
 }
 
 FileResult VolumeCopyTarget::RenameItem(uint32_t parentId, std::string_view from,
                                         std::string_view to) {
   BeginChange();
   const std::string oldPath = InFolder(parentId, from);
-  return volume_.RenameMacItem(oldPath, ":" + std::string(to));
+  return volume_.RenameMacItem(oldPath, ":" + std::string(to), locks_);
 }
 
 }  // namespace tessaport

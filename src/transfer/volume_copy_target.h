@@ -17,6 +17,9 @@ class VolumeCopyTarget : public MacCopyTarget {
   VolumeCopyTarget(const VolumeCopyTarget&) = delete;
   VolumeCopyTarget& operator=(const VolumeCopyTarget&) = delete;
 
+  // Locked files are not replaced unless told (kIgnore: the command line's --force).
+  void SetFileLocks(FileLocks locks) { locks_ = locks; }
+
   MacItemLookup Lookup(uint32_t parentId, std::string_view name) override;
   FileResult CreateFolder(uint32_t parentId, std::string_view name, uint32_t& folderId) override;
   FileResult CreateFile(uint32_t parentId, std::string_view name, const MacFileFacts& facts) override;
@@ -46,6 +49,7 @@ class VolumeCopyTarget : public MacCopyTarget {
   MountedVolume& volume_;
   std::optional<MountedVolume::Transaction> pending_;
   MacFile file_;
+  FileLocks locks_ = FileLocks::kHonour;
   ForkSink data_{*this, false};
   ForkSink resource_{*this, true};
 };

@@ -258,6 +258,7 @@ void ClientWindow::DoubleClickMac(size_t row) {
       case OpenVolumeResult::kOk:
         macPath_ = {{mac_.VolumeName(), MacVolumeSession::kRootFolderId}};
         mac_.SetCurrentFolder(MacVolumeSession::kRootFolderId);
+        if (!mac_.OpenNote().empty()) shell_.ShowMessage(ui_text::Status(mac_.OpenNote()));
         break;
       case OpenVolumeResult::kNoDisk:
         shell_.ShowMessage(ui_text::Status(ui_text::kNoDiskInDrive));

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "disk/image/image_attach.h"
+#include "disk/image/image_drive.h"
+#include "hfs/volume_refusals.h"
 #include "transfer/volume_folder_source.h"
 
 namespace tessaport {
@@ -116,8 +118,7 @@ std::optional<DriveWriteRequest> MacVolumeSession::DriveAskingConsent(size_t ind
 AttachResult MacVolumeSession::AllowDriveWrites(uint16_t unit) {
   const auto found = drives_.find(unit);
   if (!machine_ || found == drives_.end()) return {std::nullopt, "no drive of this machine"};
-  if (volume_.IsMounted()) volume_.UnmountVolume();
-  open_ = false;
+  CloseVolume();
   disks_.units.Detach(unit);
   AttachResult attached = machine_->Attach(disks_.units, found->second.drive, true);
   if (!attached.unit) {
@@ -136,19 +137,53 @@ ScanResult MacVolumeSession::ScanVolumes() {
   return scanner.ScanVolumes() == 0 ? ScanResult::kUnusable : ScanResult::kDone;
 }
 
-OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
+void MacVolumeSession::CloseVolume() {
   open_ = false;
+  openNote_.clear();
   if (volume_.IsMounted()) volume_.UnmountVolume();
+  if (lockedDrive_) static_cast<void>(lockedDrive_->Lock(ImageLockKind::kNone, false));
+  lockedDrive_.reset();
+}
+
+std::string MacVolumeSession::ImageNameOfUnit(uint16_t unit) const {
+  const auto image = std::dynamic_pointer_cast<ImageDrive>(disks_.units.Find(unit));
+  return image ? image->File().Path() : "the disk";
+}
+
+// Takes the write lock of the selected volume's image; answers false, with the reason in
+// openNote_, when another program holds it.
+bool MacVolumeSession::LockForWriting(uint16_t unit) {
+  std::shared_ptr<Drive> drive = disks_.units.Find(unit);
+  if (!drive || device_.ReadOnly()) return false;
+  if (drive->Lock(ImageLockKind::kExclusive, false) == ImageLockResult::kInUse) {
+    openNote_ = drive->InUseText() + ": the volume is opened read-only";
+    return false;
+  }
+  lockedDrive_ = std::move(drive);
+  return true;
+}
+
+OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
+  CloseVolume();
   if (index >= disks_.volumes.size() || device_.SelectVolume(static_cast<int16_t>(index)) == 0) {
     return OpenVolumeResult::kNoDisk;
   }
-  switch (volume_.MountVolume()) {
+  const bool writable = LockForWriting(disks_.volumes[index].unit);
+  switch (volume_.MountVolume(writable ? MountMode::kAsTheDiskAllows : MountMode::kReadOnly)) {
     case MountResult::kOk:
       break;
     case MountResult::kReadFailed:
+      CloseVolume();
       return OpenVolumeResult::kNoDisk;
     default:
+      CloseVolume();
       return OpenVolumeResult::kNotHfs;
+  }
+  if (volume_.MissingBytes() != 0) {
+    const std::string image = ImageNameOfUnit(disks_.volumes[index].unit);
+    openNote_ = CutShortVolumeText(image, volume_.MissingBytes());
+  } else if (writable && volume_.PrepareForChanges() == WriteReadiness::kDamaged) {
+    openNote_ = kDamagedVolumeText;
   }
   open_ = true;
   openIndex_ = index;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,12 +85,17 @@ class MacVolumeSession : public MacFolderSource {
   ScanResult ScanVolumes();
   const std::vector<VolumeEntry>& Volumes() const { return disks_.volumes; }
 
-  // Mounts entry `index` of the Volume list; its root becomes the current folder.
+  // Mounts entry `index` of the Volume list; its root becomes the current folder. A volume
+  // that can be written is locked against other programs while it is open and checked
+  // before it is written to; when it cannot be (another program holds the image, damage,
+  // a cut-short image) it opens read-only and OpenNote says why.
   OpenVolumeResult OpenVolume(size_t index);
   // The Volume list entry of the open volume.
   size_t OpenVolumeIndex() const { return openIndex_; }
-  // Back to the Volume list. Every change is already on the disk.
-  void CloseVolume() { open_ = false; }
+  // Why the open volume is read-only where its disk could be written; empty otherwise.
+  const std::string& OpenNote() const { return openNote_; }
+  // Back to the Volume list. Every change is already on the disk; the image's lock goes.
+  void CloseVolume();
   bool IsOpen() const { return open_; }
   // The open volume cannot be written (a read-only image or drive, a locked volume).
   bool ReadOnly() const { return open_ && volume_.ReadOnly(); }
@@ -112,6 +118,9 @@ class MacVolumeSession : public MacFolderSource {
   DiskContext& Disks() { return disks_; }
 
  private:
+  bool LockForWriting(uint16_t unit);
+  std::string ImageNameOfUnit(uint16_t unit) const;
+
   DiskContext disks_;
   VolumeDevice device_{disks_};
   MountedVolume volume_{device_};
@@ -119,6 +128,8 @@ class MacVolumeSession : public MacFolderSource {
   std::vector<uint16_t> imageUnits_;  // beside imagePaths_
   bool open_ = false;
   size_t openIndex_ = 0;
+  std::string openNote_;
+  std::shared_ptr<Drive> lockedDrive_;  // the drive whose image this session holds locked
   uint32_t currentFolder_ = kRootFolderId;
   MacWriter* writer_ = nullptr;
   const MachineDrives* machine_ = nullptr;

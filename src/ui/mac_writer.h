@@ -16,6 +16,7 @@ enum class [[nodiscard]] MacWriteStatus : int16_t {
   kExists = -3,
   kNotEmpty = -5,
   kDiskFull = -8,
+  kLocked = -16,  // a locked file: "The file is locked"
 };
 
 class MacWriter {

@@ -16,6 +16,8 @@ MacWriteStatus WriteStatusOf(FileResult result) {
       return MacWriteStatus::kNotEmpty;
     case FileResult::kVolumeFull:
       return MacWriteStatus::kDiskFull;
+    case FileResult::kLocked:
+      return MacWriteStatus::kLocked;
     default:
       return MacWriteStatus::kFailed;
   }

@@ -79,15 +79,15 @@ TEST_F(BTreeChange, TheFirstRecordOfAnEmptyTreeMakesNode1ItsRootLeaf) {
   ExpectExtentsTree(path_, {20});
 }
 
+// One mount throughout: the made-up extents records belong to no file, and the check
+// before the first change of a new mount would refuse to write such a volume.
 TEST_F(BTreeChange, APresentKeyIsRefusedAndChangesNothing) {
   {
     MountedImage mounted(path_);
-    ASSERT_EQ(InsertExtents(mounted.Volume(), 20), TreeResult::kDone);
-  }
-  const std::vector<uint8_t> before = ReadFileBytes(path_);
-  {
-    MountedImage mounted(path_);
     MountedVolume& volume = mounted.Volume();
+    ASSERT_EQ(InsertExtents(volume, 20), TreeResult::kDone);
+    ASSERT_EQ(volume.FlushVolume(), Flag::kTrue);
+    const std::vector<uint8_t> before = ReadFileBytes(path_);
     EXPECT_EQ(InsertExtents(volume, 20), TreeResult::kRefused);
     // The root folder's key, in another case: the same name.
     EXPECT_EQ(volume.InsertRecord(btree::kCatalogTree, CatalogLeafKey(kRootParentId, "TEST"),
@@ -96,8 +96,9 @@ TEST_F(BTreeChange, APresentKeyIsRefusedAndChangesNothing) {
     EXPECT_EQ(volume.DeleteRecord(btree::kCatalogTree, SearchKey::Catalog(kRootFolderId, "none")),
               TreeResult::kRefused);
     EXPECT_EQ(volume.Mdb().FolderCount(), 0u);
+    volume.UnmountVolume();
+    EXPECT_EQ(ReadFileBytes(path_), before);
   }
-  EXPECT_EQ(ReadFileBytes(path_), before);
 }
 
 // Records go in at the end, at the front and in the middle until leaves and index nodes
@@ -237,19 +238,18 @@ class BTreeDeletion : public BTreeChange, public ::testing::WithParamInterface<D
 TEST_P(BTreeDeletion, LeavesASoundTree) {
   const DeleteCase& c = GetParam();
   std::set<uint32_t> model;
+  TreeAudit before;
   {
+    // One mount: see APresentKeyIsRefusedAndChangesNothing.
     MountedImage mounted(path_);
     MountedVolume& volume = mounted.Volume();
     for (uint32_t id : c.inserted) {
       ASSERT_EQ(InsertExtents(volume, id), TreeResult::kDone);
       model.insert(id);
     }
-  }
-  const TreeAudit before = AuditTree(path_, btree::kExtentsTree);
-  EXPECT_EQ(before.depth, c.depthBefore);
-  {
-    MountedImage mounted(path_);
-    MountedVolume& volume = mounted.Volume();
+    ASSERT_EQ(volume.FlushVolume(), Flag::kTrue);
+    before = AuditTree(path_, btree::kExtentsTree);
+    EXPECT_EQ(before.depth, c.depthBefore);
     for (uint32_t id : c.deleted) {
       ASSERT_EQ(DeleteExtents(volume, id), TreeResult::kDone) << id;
       model.erase(id);

@@ -23,6 +23,8 @@ class ImageDrive : public Drive {
   ImageDrive(std::unique_ptr<ImageFile> file, ImageDataArea area);
 
   const ImageFile& File() const { return *file_; }
+  ImageLockResult Lock(ImageLockKind kind, bool wait) override { return file_->Lock(kind, wait); }
+  std::string InUseText() const override { return file_->InUseText(); }
 
  protected:
   uint64_t DataSize() const { return area_.size; }

@@ -139,6 +139,17 @@ void ImageFile::UpdateWindows(uint64_t offset, size_t length, const uint8_t* dat
   }
 }
 
+ImageLockResult ImageFile::Lock(ImageLockKind kind, bool wait) {
+  if (kind == lock_) return ImageLockResult::kLocked;
+  const ImageLockResult result = LockOpenFile(fd_, kind, wait);
+  if (result == ImageLockResult::kLocked) {
+    lock_ = kind;
+    // What another program wrote before the lock was had may be in the cached windows.
+    DropWindows();
+  }
+  return result;
+}
+
 bool ImageFile::ZeroAndResize(uint64_t size) {
   if (readOnly_) return false;
   DropWindows();

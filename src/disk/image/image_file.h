@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "disk/image_lock.h"
+
 namespace tessaport {
 
 // Which file an image is, whatever path reached it.
@@ -47,6 +49,13 @@ class ImageFile {
   // Makes the file `size` bytes of zeros (sparse where the file system allows).
   bool ZeroAndResize(uint64_t size);
 
+  // Takes, changes or lets go of this program's lock on the file (image_lock.h); the lock
+  // goes with the file when it is closed.
+  ImageLockResult Lock(ImageLockKind kind, bool wait);
+  ImageLockKind LockHeld() const { return lock_; }
+  // The refusal of a lock, naming the program that holds the file where it can be found.
+  std::string InUseText() const { return ImageInUseText(identity_.device, identity_.inode); }
+
  private:
   ImageFile(std::string path, int fd, bool readOnly, uint64_t size, FileIdentity identity);
   bool ReadDirect(uint64_t offset, size_t length, uint8_t* out) const;
@@ -56,6 +65,7 @@ class ImageFile {
   bool readOnly_;
   uint64_t size_;
   FileIdentity identity_;
+  ImageLockKind lock_ = ImageLockKind::kNone;
   // A cached window: file bytes [start, start + length); length 0 when empty.
   struct Window {
     std::vector<uint8_t> bytes;
