@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "disk/status.h"
 
 namespace tessaport {
+
+class JournalStore;
 
 // One of the machine's own drives (not a disk image). Writing to one can destroy a user's
 // data: a front end asks first, naming the device, its model and its size.
@@ -54,6 +57,12 @@ class Drive {
   // sectors per track, or the whole medium at the given geometry.
   virtual Status FormatTrack(uint16_t cylinder, uint16_t head, uint16_t sectorsPerTrack);
   virtual Status FormatDisk(uint16_t cylinders, uint16_t heads, uint16_t sectorsPerTrack);
+
+  // Makes every write so far durable: on the medium, past every cache, when this answers
+  // kStatusOk. Drives with nothing to flush (memory) succeed.
+  virtual Status Flush();
+  // The store of this drive's redo journal; null when it has no place for one.
+  virtual std::unique_ptr<JournalStore> OpenJournal() const;
 };
 
 }  // namespace tessaport

@@ -38,6 +38,8 @@ void MountedVolume::Release() {
   alternateMdb_.Release();
   mdb_.Unload();
   cache_.reset();
+  journal_ = nullptr;
+  ownJournal_.reset();
   mounted_ = false;
   readOnly_ = false;
   transactionDepth_ = 0;
@@ -47,6 +49,7 @@ void MountedVolume::UnmountVolume() {
   if (mounted_ && !readOnly_ && (cache_->HasChanges() || !mdb_.View().CleanlyUnmounted())) {
     (void)FlushVolume();
   }
+  if (cache_) (void)cache_->SettleJournal();
   Release();
 }
 
@@ -78,7 +81,19 @@ bool MountedVolume::MdbDescribesVolume(const MdbView& mdb) const {
 MountResult MountedVolume::MountVolume() {
   UnmountVolume();
   currentFolder_ = kRootFolderId;
-  cache_ = std::make_unique<NodeCache>(device_);
+  journal_ = journalOverride_;
+  if (journal_ == nullptr) {
+    ownJournal_ = device_.OpenJournal();
+    if (!ownJournal_) ownJournal_ = std::make_unique<MemoryJournalStore>();
+    journal_ = ownJournal_.get();
+  }
+  // Before anything of the volume is read.
+  replay_ = ReplayJournal(device_, *journal_);
+  if (replay_ == ReplayOutcome::kUnreadable) {
+    Release();
+    return MountResult::kReadFailed;
+  }
+  cache_ = std::make_unique<NodeCache>(device_, *journal_);
   if (mdb_.Load(*cache_) != kStatusOk) {
     Release();
     return MountResult::kReadFailed;
@@ -92,7 +107,8 @@ MountResult MountedVolume::MountVolume() {
   firstAllocBlock_ = mdb.FirstAllocBlock();
   allocBlockSize_ = mdb.AllocBlockSize();
   blocksPerAllocBlock_ = static_cast<uint16_t>(allocBlockSize_ / kBlockSize);
-  readOnly_ = device_.ReadOnly() || mdb.Locked();
+  // Without a journal that can be written, no commit could be made atomic.
+  readOnly_ = device_.ReadOnly() || mdb.Locked() || device_.HasOverlay() || !journal_->Writable();
 
   if (bitmap_.Load(*cache_, mdb.BitmapStart(), mdb.AllocBlocks()) != kStatusOk) {
     Release();
@@ -202,7 +218,7 @@ Flag MountedVolume::FlushVolume() {
     mdb_.Edit().SetCleanlyUnmounted(true);
     if (cache_->Commit() != kStatusOk) return Flag::kFalse;
   }
-  return Flag::kTrue;
+  return ToFlag(cache_->SettleJournal() == kStatusOk);
 }
 
 Status MountedVolume::ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer) {

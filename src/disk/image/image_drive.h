@@ -24,6 +24,10 @@ class ImageDrive : public Drive {
 
   const ImageFile& File() const { return *file_; }
 
+  Status Flush() override;
+  // Beside the image, or in the state folder when its folder cannot be written.
+  std::unique_ptr<JournalStore> OpenJournal() const override;
+
  protected:
   uint64_t DataSize() const { return area_.size; }
   // Status kBiosSectorNotFound beyond the data area, kBiosMediaError when the file fails.

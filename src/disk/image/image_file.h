@@ -46,6 +46,9 @@ class ImageFile {
   bool WriteAt(uint64_t offset, size_t length, const uint8_t* data);
   // Makes the file `size` bytes of zeros (sparse where the file system allows).
   bool ZeroAndResize(uint64_t size);
+  // Makes every write so far durable (fdatasync); nothing to do when nothing was written
+  // since the last time.
+  bool Sync();
 
  private:
   ImageFile(std::string path, int fd, bool readOnly, uint64_t size, FileIdentity identity);
@@ -56,6 +59,7 @@ class ImageFile {
   bool readOnly_;
   uint64_t size_;
   FileIdentity identity_;
+  bool unsynced_ = false;  // written since the last Sync
   // A cached window: file bytes [start, start + length); length 0 when empty.
   struct Window {
     std::vector<uint8_t> bytes;
