@@ -218,7 +218,9 @@ Flag MountedVolume::FlushVolume() {
     mdb_.Edit().SetCleanlyUnmounted(true);
     if (cache_->Commit() != kStatusOk) return Flag::kFalse;
   }
-  return ToFlag(cache_->SettleJournal() == kStatusOk);
+  // The journal stays until the unmount: the next commit's flush comes before it is
+  // replaced, and removing it here would cost a sync per group of a long copy.
+  return Flag::kTrue;
 }
 
 Status MountedVolume::ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer) {
