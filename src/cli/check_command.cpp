@@ -12,7 +12,10 @@ namespace {
 
 void RunCheck(CliContext& context, const std::string& image, int index) {
   VolumeDevice device(context.disks);
-  if (!SelectImageVolume(context, image, index, device, true)) return;
+  if (!SelectImageVolume(context, image, index, device, true) ||
+      !SettleJournalForReading(context, image, device)) {
+    return;
+  }
   // The partition's size places the alternate MDB of a volume that does not start the disk.
   const VerifyResult result = VerifyVolume(device, {device.PartitionBlocks()});
   if (result.Clean()) {

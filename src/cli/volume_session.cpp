@@ -35,8 +35,46 @@ bool SelectScannedVolume(CliContext& context, const std::string& image, int inde
   return true;
 }
 
+// What the mount did with a journal that a crash left: said on stderr.
+void ReportJournalReplay(CliContext& context, const std::string& image, ReplayOutcome outcome) {
+  switch (outcome) {
+    case ReplayOutcome::kReplayed:
+      context.Note(fmt::format("finished a change to '{}' that was cut short", image));
+      break;
+    case ReplayOutcome::kReplayedInMemory:
+      context.Note(fmt::format("replayed an unfinished change to '{}' in memory; open the image "
+                               "for writing to settle it", image));
+      break;
+    case ReplayOutcome::kDiscarded:
+      context.Note(fmt::format("a change to '{}' was cut short before it reached the volume: "
+                               "the volume is as it was before it", image));
+      break;
+    case ReplayOutcome::kNothing:
+    case ReplayOutcome::kUnreadable:
+      break;
+  }
+}
+
+}  // namespace
+
+bool SettleJournalForReading(CliContext& context, const std::string& image, VolumeDevice& device) {
+  std::unique_ptr<JournalStore> store = device.OpenJournal();
+  if (!store) return true;
+  const ReplayOutcome outcome = ReplayJournal(device, *store);
+  ReportJournalReplay(context, image, outcome);
+  if (outcome == ReplayOutcome::kUnreadable) {
+    context.Fail(fmt::format("cannot read the journal of '{}' ({})", image, store->Describe()));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
 bool MountSelectedVolume(CliContext& context, const std::string& image, VolumeSession& session) {
-  switch (session.volume.MountVolume()) {
+  const MountResult mounted = session.volume.MountVolume();
+  ReportJournalReplay(context, image, session.volume.JournalReplay());
+  switch (mounted) {
     case MountResult::kOk:
       if (session.volume.MissingBytes() != 0) {
         context.Note(CutShortVolumeText(image, session.volume.MissingBytes()));

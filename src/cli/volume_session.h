@@ -24,6 +24,11 @@ struct VolumeSession {
 bool SelectImageVolume(CliContext& context, const std::string& image, int index,
                        VolumeDevice& device, bool readOnly = false);
 
+// For commands that read the device without mounting: settles the journal a crash left
+// (in memory, on a device opened read-only) and says what was done. False when the
+// journal cannot be read.
+bool SettleJournalForReading(CliContext& context, const std::string& image, VolumeDevice& device);
+
 // As SelectImageVolume, read-only, then mounts the volume on the session's device: the
 // commands that read never write to the image.
 bool MountImageVolume(CliContext& context, const std::string& image, int index,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disk/disk_context.h"
+#include "disk/journal_store.h"
 
 namespace tessaport {
 
@@ -107,6 +108,15 @@ Status BlockDevice::FormatTrack(uint16_t cylinder, uint16_t head) {
 Status BlockDevice::FormatDisk() {
   if (!drive_) return kStatusNoLibrary;
   return drive_->FormatDisk(cylinders_, heads_, sectorsPerTrack_);
+}
+
+Status BlockDevice::Flush() {
+  if (!drive_) return kBiosBadCommand;
+  return drive_->Flush();
+}
+
+std::unique_ptr<JournalStore> BlockDevice::OpenJournal() const {
+  return drive_ ? drive_->OpenJournal() : nullptr;
 }
 
 // Floppies get three attempts: a floppy read often succeeds once the head has settled. A

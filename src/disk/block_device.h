@@ -39,6 +39,10 @@ class BlockDevice {
   // Low-level format of one track, or of the whole medium, at the selected geometry.
   Status FormatTrack(uint16_t cylinder, uint16_t head);
   Status FormatDisk();
+  // Makes every write so far durable (see Drive::Flush).
+  [[nodiscard]] Status Flush();
+  // The selected unit's journal store; null when it has none.
+  std::unique_ptr<JournalStore> OpenJournal() const;
 
   uint16_t Kind() const { return kind_; }
   const std::string& Name() const { return name_; }

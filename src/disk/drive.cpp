@@ -1,5 +1,7 @@
 #include "disk/drive.h"
 
+#include "disk/journal_store.h"
+
 namespace tessaport {
 
 // A drive answers only the transfers of its own addressing; the others are bad commands.
@@ -12,5 +14,7 @@ Status Drive::FormatTrack(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrar
 Status Drive::FormatDisk(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrary; }
 ImageLockResult Drive::Lock(ImageLockKind, bool) { return ImageLockResult::kLocked; }
 std::string Drive::InUseText() const { return "the image is in use by another program"; }
+Status Drive::Flush() { return kStatusOk; }
+std::unique_ptr<JournalStore> Drive::OpenJournal() const { return nullptr; }
 
 }  // namespace tessaport

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "disk/status.h"
 
 namespace tessaport {
+
+class JournalStore;
 
 // One of the machine's own drives (not a disk image). Writing to one can destroy a user's
 // data: a front end asks first, naming the device, its model and its size.
@@ -60,6 +63,11 @@ class Drive {
   // without such a file answer kLocked; InUseText says why a lock was refused.
   virtual ImageLockResult Lock(ImageLockKind kind, bool wait);
   virtual std::string InUseText() const;
+  // Makes every write so far durable: on the medium, past every cache, when this answers
+  // kStatusOk. Drives with nothing to flush (memory) succeed.
+  virtual Status Flush();
+  // The store of this drive's redo journal; null when it has no place for one.
+  virtual std::unique_ptr<JournalStore> OpenJournal() const;
 };
 
 }  // namespace tessaport

@@ -51,19 +51,36 @@ void VolumeDevice::ProbeFloppyDensity() {
 }
 
 Status VolumeDevice::ReadBlocks(uint32_t block, uint16_t count, uint8_t* buffer) {
-  return ConvertedTransfer(false, block, count, buffer);
+  const uint64_t first = uint64_t{block} + partitionStart_;
+  const Status status = ConvertedTransfer(false, first, count, buffer);
+  if (status != kStatusOk || overlay_.empty()) return status;
+  for (uint16_t i = 0; i < count; ++i) {
+    const auto found = overlay_.find(first + i);
+    if (found != overlay_.end()) {
+      std::memcpy(buffer + size_t{i} * kBlockSize, found->second.data(), kBlockSize);
+    }
+  }
+  return status;
 }
 
 Status VolumeDevice::WriteBlocks(uint32_t block, uint16_t count, uint8_t* buffer) {
+  return ConvertedTransfer(true, uint64_t{block} + partitionStart_, count, buffer);
+}
+
+Status VolumeDevice::WriteDeviceBlocks(uint64_t block, uint16_t count, uint8_t* buffer) {
   return ConvertedTransfer(true, block, count, buffer);
+}
+
+void VolumeDevice::SetOverlay(const std::vector<JournalBlock>& blocks) {
+  overlay_.clear();
+  for (const JournalBlock& block : blocks) overlay_[block.address] = block.bytes;
 }
 
 // Turns 512-byte blocks into device sectors. Whole sectors move straight between the
 // device and the caller's buffer; a partial sector at either end passes through the bounce
 // buffer (read, and for a write patched and written back).
-Status VolumeDevice::ConvertedTransfer(bool write, uint32_t block, uint16_t count,
+Status VolumeDevice::ConvertedTransfer(bool write, uint64_t first, uint16_t count,
                                        uint8_t* buffer) {
-  const uint64_t first = uint64_t{block} + partitionStart_;
   if (first > UINT32_MAX) return kBiosSectorNotFound;
   const auto d = static_cast<uint32_t>(first);
   const uint16_t sectorSize = BytesPerSector();

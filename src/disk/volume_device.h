@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "disk/block_device.h"
+#include "disk/block_journal.h"
 #include "disk/disk_context.h"
 #include "disk/transfer_buffer.h"
 
@@ -22,6 +24,16 @@ class VolumeDevice : public BlockDevice {
   // `count` 512-byte blocks at block `block` of the selected volume.
   Status ReadBlocks(uint32_t block, uint16_t count, uint8_t* buffer) override;
   Status WriteBlocks(uint32_t block, uint16_t count, uint8_t* buffer) override;
+
+  // `count` 512-byte blocks at block `block` from the start of the device, whatever the
+  // selected partition: the addresses of the redo journal.
+  Status WriteDeviceBlocks(uint64_t block, uint16_t count, uint8_t* buffer);
+  // The device's size in 512-byte blocks.
+  uint32_t DeviceBlocks() const;
+  // Blocks that reads see in place of the device's own (device addresses): a journal
+  // replayed in memory only, on a device that cannot be written. Empty: none.
+  void SetOverlay(const std::vector<JournalBlock>& blocks);
+  bool HasOverlay() const { return !overlay_.empty(); }
 
   bool Usable() const { return usable_; }
   uint32_t PartitionStart() const { return partitionStart_; }
@@ -56,7 +68,7 @@ class VolumeDevice : public BlockDevice {
   int16_t mounted_ = 0;
 
  private:
-  Status ConvertedTransfer(bool write, uint32_t block, uint16_t count, uint8_t* buffer);
+  Status ConvertedTransfer(bool write, uint64_t first, uint16_t count, uint8_t* buffer);
   Status ReadDeviceBlock(uint32_t block, uint8_t* area);
   void ScanUnit(uint16_t unit);
   void WalkPartitionMap(uint16_t unit);
@@ -64,7 +76,6 @@ class VolumeDevice : public BlockDevice {
   void AddVolumeIfHfs(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks);
   void AppendVolume(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks,
                     const uint8_t* mdb);
-  uint32_t DeviceBlocks() const;
 
   bool usable_ = false;
   std::string selectedVolumeName_;
@@ -73,6 +84,7 @@ class VolumeDevice : public BlockDevice {
   TransferBuffer scratch_;
   // The partial sectors of devices whose sectors are larger than 512 bytes.
   TransferBuffer bounce_;
+  std::unordered_map<uint64_t, std::array<uint8_t, kBlockSize>> overlay_;
 };
 
 }  // namespace tessaport

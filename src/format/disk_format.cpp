@@ -1,5 +1,6 @@
 #include "format/disk_format.h"
 
+#include "disk/journal_replay.h"
 #include "disk/volume_device.h"
 #include "format/floppy_format.h"
 #include "format/volume_initializer.h"
@@ -19,6 +20,7 @@ FormatStatus SelectWritable(VolumeDevice& device, uint16_t unit) {
   if (!device.Usable()) return kFormatOutOfMemory;
   if (device.SelectDevice(unit) == kKindNone) return kFormatNoDrive;
   if (device.ReadOnly()) return kFormatReadOnly;
+  DiscardJournal(device);
   return kFormatOk;
 }
 

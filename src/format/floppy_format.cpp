@@ -1,5 +1,6 @@
 #include "format/floppy_format.h"
 
+#include "disk/journal_replay.h"
 #include "disk/volume_device.h"
 #include "format/volume_initializer.h"
 #include "format/volume_name.h"
@@ -45,6 +46,7 @@ FormatStatus FormatFloppy(DiskContext& disks, uint16_t unit, uint16_t kind, std:
     return kFormatBadMedium;
   }
   if (device.ReadOnly()) return kFormatReadOnly;
+  DiscardJournal(device);
 
   const FormatStatus formatted = LowLevelFormat(device);
   if (formatted != kFormatOk) return formatted;

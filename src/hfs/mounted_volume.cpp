@@ -38,6 +38,8 @@ void MountedVolume::Release() {
   alternateMdb_.Release();
   mdb_.Unload();
   cache_.reset();
+  journal_ = nullptr;
+  ownJournal_.reset();
   mounted_ = false;
   readOnly_ = false;
   transactionDepth_ = 0;
@@ -54,6 +56,7 @@ void MountedVolume::UnmountVolume() {
       (cache_->HasChanges() || (wroteSinceMount_ && !mdb_.View().CleanlyUnmounted()))) {
     (void)FlushVolume();
   }
+  if (cache_) (void)cache_->SettleJournal();
   Release();
 }
 
@@ -85,7 +88,19 @@ bool MountedVolume::MdbDescribesVolume(const MdbView& mdb) const {
 MountResult MountedVolume::MountVolume(MountMode mode) {
   UnmountVolume();
   currentFolder_ = kRootFolderId;
-  cache_ = std::make_unique<NodeCache>(device_);
+  journal_ = journalOverride_;
+  if (journal_ == nullptr) {
+    ownJournal_ = device_.OpenJournal();
+    if (!ownJournal_) ownJournal_ = std::make_unique<MemoryJournalStore>();
+    journal_ = ownJournal_.get();
+  }
+  // Before anything of the volume is read.
+  replay_ = ReplayJournal(device_, *journal_);
+  if (replay_ == ReplayOutcome::kUnreadable) {
+    Release();
+    return MountResult::kReadFailed;
+  }
+  cache_ = std::make_unique<NodeCache>(device_, *journal_);
   if (mdb_.Load(*cache_) != kStatusOk) {
     Release();
     return MountResult::kReadFailed;
@@ -99,7 +114,9 @@ MountResult MountedVolume::MountVolume(MountMode mode) {
   firstAllocBlock_ = mdb.FirstAllocBlock();
   allocBlockSize_ = mdb.AllocBlockSize();
   blocksPerAllocBlock_ = static_cast<uint16_t>(allocBlockSize_ / kBlockSize);
-  readOnly_ = device_.ReadOnly() || mdb.Locked() || mode == MountMode::kReadOnly;
+  // Without a journal that can be written, no commit could be made atomic.
+  readOnly_ = device_.ReadOnly() || mdb.Locked() || mode == MountMode::kReadOnly ||
+              device_.HasOverlay() || !journal_->Writable();
   MeasureTruncation();
   if (missingBytes_ != 0) readOnly_ = true;
 
@@ -213,6 +230,8 @@ Flag MountedVolume::FlushVolume() {
     mdb_.Edit().SetCleanlyUnmounted(true);
     if (cache_->Commit() != kStatusOk) return Flag::kFalse;
   }
+  // The journal stays until the unmount: the next commit's flush comes before it is
+  // replaced, and removing it here would cost a sync per group of a long copy.
   return Flag::kTrue;
 }
 

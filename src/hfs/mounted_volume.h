@@ -13,6 +13,8 @@
 // and keeps the engine's operation names as thin members over them. Every change is made
 // inside a transaction: nothing reaches the disk until the outermost transaction commits,
 // and an operation that fails leaves the volume, on the disk and in memory, as it was.
+// Each commit goes through the drive's redo journal, so that a kill or a power cut leaves
+// the commit whole or absent; mounting settles a journal a crash left (journal_replay.h).
 //
 // Writes keep the volume's own state as Macintosh systems do: the first change clears the
 // "cleanly unmounted" attribute on the disk before anything else is written, each commit
@@ -32,6 +34,8 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/journal_replay.h"
+#include "disk/journal_store.h"
 #include "disk/volume_device.h"
 #include "hfs/allocation_bitmap.h"
 #include "hfs/btree.h"
@@ -75,8 +79,15 @@ class MountedVolume {
 
   VolumeDevice& Device() { return device_; }
 
-  // Mounting (mounted_volume.cpp).
+  // Keeps the journal in `store` instead of the drive's own place (tests); takes effect at
+  // the next MountVolume. The store must outlive the mount.
+  void UseJournal(JournalStore* store) { journalOverride_ = store; }
+
+  // Mounting (mounted_volume.cpp). A journal a crash left is settled first; a volume whose
+  // journal could only be replayed in memory mounts read-only.
   MountResult MountVolume(MountMode mode = MountMode::kAsTheDiskAllows);
+  // What the last mount did with the journal it found.
+  ReplayOutcome JournalReplay() const { return replay_; }
   // The final flush, then the mount's state is let go.
   void UnmountVolume();
   // Commits what is pending and marks the volume cleanly unmounted on its disk.
@@ -260,6 +271,10 @@ class MountedVolume {
   bool wroteSinceMount_ = false;            // a commit of this mount reached the disk
 
   // The mount's rooms, made by MountVolume.
+  JournalStore* journalOverride_ = nullptr;
+  std::unique_ptr<JournalStore> ownJournal_;
+  JournalStore* journal_ = nullptr;
+  ReplayOutcome replay_ = ReplayOutcome::kNothing;
   std::unique_ptr<NodeCache> cache_;
   VolumeMdb mdb_;
   NodeCache::Ref alternateMdb_;

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "disk/block_journal.h"
+#include "disk/journal_store.h"
 #include "disk/volume_device.h"
 
 namespace tessaport {
@@ -46,8 +48,8 @@ bool NodeCache::Ref::Checked() const { return entry_->checked; }
 
 void NodeCache::Ref::MarkChecked() { entry_->checked = true; }
 
-NodeCache::NodeCache(VolumeDevice& device, size_t cleanLimit)
-    : device_(device), cleanLimit_(cleanLimit) {}
+NodeCache::NodeCache(VolumeDevice& device, JournalStore& journal, size_t cleanLimit)
+    : device_(device), store_(journal), cleanLimit_(cleanLimit) {}
 
 NodeCache::~NodeCache() = default;
 
@@ -208,27 +210,72 @@ Status NodeCache::Commit(std::optional<uint32_t> leadBlock) {
     runs.push_back({entry});
   }
 
-  std::vector<Entry*> written;
-  Status status = kStatusOk;
-  for (const std::vector<Entry*>& run : runs) {
-    status = WriteRun(run);
-    if (status != kStatusOk) break;
-    written.insert(written.end(), run.begin(), run.end());
+  if (stuck_) {
+    Rollback();
+    return kBiosMediaError;
   }
+  // Ordered: what this commit's records point to (fork data in free blocks, new tree-file
+  // space) reaches the medium first, and so do the previous commit's in-place writes,
+  // whose journal the next Store replaces.
+  Status status = device_.Flush();
+  if (status == kStatusOk) {
+    std::vector<JournalBlock> blocks(dirty.size());
+    for (size_t i = 0; i < dirty.size(); ++i) {
+      blocks[i].address = uint64_t{device_.PartitionStart()} + dirty[i]->block;
+      blocks[i].bytes = dirty[i]->bytes;
+    }
+    status = store_.Store(EncodeJournal(device_.DeviceBlocks(), blocks));
+  }
+  if (status != kStatusOk) {
+    // Nothing of the transaction reached the volume.
+    Rollback();
+    return status;
+  }
+  journalStored_ = true;
+
+  std::vector<Entry*> written;
+  status = WriteInPlace(runs, written);
   if (status == kStatusOk) {
     FinishTransaction();
     return kStatusOk;
   }
 
   // Take the transaction back: earlier bytes to the disk for what was written (newest
-  // first), and to memory for everything.
+  // first), and to memory for everything. Until the journal is removed, a crash replays
+  // the whole commit instead.
+  bool restored = true;
   for (auto it = written.rbegin(); it != written.rend(); ++it) {
     Entry* entry = *it;
     std::array<uint8_t, 512> earlier = *before.at(entry);
     ++deviceWrites_;
-    (void)device_.WriteBlocks(entry->block, 1, earlier.data());
+    if (device_.WriteBlocks(entry->block, 1, earlier.data()) != kStatusOk) restored = false;
+  }
+  if (restored && device_.Flush() == kStatusOk && store_.Clear() == kStatusOk) {
+    journalStored_ = false;
+  } else {
+    stuck_ = true;
   }
   Rollback();
+  return status;
+}
+
+Status NodeCache::WriteInPlace(const std::vector<std::vector<Entry*>>& runs,
+                               std::vector<Entry*>& written) {
+  // A run that fails may have reached the disk in part: it counts as written.
+  for (const std::vector<Entry*>& run : runs) {
+    written.insert(written.end(), run.begin(), run.end());
+    const Status status = WriteRun(run);
+    if (status != kStatusOk) return status;
+  }
+  return kStatusOk;
+}
+
+Status NodeCache::SettleJournal() {
+  if (!journalStored_) return kStatusOk;
+  if (stuck_) return kBiosMediaError;
+  Status status = device_.Flush();
+  if (status == kStatusOk) status = store_.Clear();
+  if (status == kStatusOk) journalStored_ = false;
   return status;
 }
 

@@ -7,10 +7,20 @@
 //   journals the block's bytes the first time it changes after the latest savepoint and
 //   marks it dirty. Dirty blocks stay in memory until the commit or the rollback.
 // - A savepoint marks the journal; RollbackTo puts back every block changed since, in
-//   memory. Commit writes every dirty block in a safe order (new nodes before the nodes
-//   that point to them; header nodes, bitmap and MDB last), coalescing neighbouring blocks.
-//   If a write fails, the blocks already written get their earlier bytes back, the memory
-//   copies are put back too, and the failure is reported: the volume is as it was.
+//   memory.
+// - Commit makes the change atomic on the disk through the drive's redo journal (a
+//   JournalStore, docs/crash-safety.md): the device is flushed (fork data written to free
+//   blocks is then on the medium), every dirty block goes with its device address into
+//   the journal, closed by a commit record and made durable; then the blocks are written
+//   in place (in a safe order, coalescing neighbours). The journal is removed by
+//   SettleJournal once a flush has put those blocks on the medium; until then a crash is
+//   undone by replaying it, and the next commit's flush comes before its own journal
+//   replaces it.
+// - If the journal cannot be stored, nothing reached the volume: the memory copies are put
+//   back and the failure is reported. If an in-place write fails, the blocks already
+//   written get their earlier bytes back and the journal is removed: the volume is as it
+//   was. When even that fails, the journal stays, to be replayed at the next mount, and
+//   this cache refuses every further commit.
 // - Clean blocks that no one pins are kept up to a bound and dropped oldest first.
 #pragma once
 
@@ -25,6 +35,7 @@
 
 namespace tessaport {
 
+class JournalStore;
 class VolumeDevice;
 
 // The order in which dirty blocks reach the disk, first to last.
@@ -77,7 +88,7 @@ class NodeCache {
     uint64_t outerSerial = 0;  // the journal level the savepoint was made at
   };
 
-  explicit NodeCache(VolumeDevice& device, size_t cleanLimit = kDefaultCleanLimit);
+  NodeCache(VolumeDevice& device, JournalStore& journal, size_t cleanLimit = kDefaultCleanLimit);
   ~NodeCache();
   NodeCache(const NodeCache&) = delete;
   NodeCache& operator=(const NodeCache&) = delete;
@@ -102,6 +113,9 @@ class NodeCache {
   // the others as well. On failure nothing of the transaction remains, on the disk or in
   // memory, as far as the device lets the earlier bytes be written back.
   [[nodiscard]] Status Commit(std::optional<uint32_t> leadBlock = std::nullopt);
+  // Flushes the device and removes the journal of the last commit, whose blocks are then
+  // on the medium. Nothing to do when no journal was stored since.
+  [[nodiscard]] Status SettleJournal();
   // Counts rollbacks: state derived from cached blocks is stale when it changes.
   uint64_t Generation() const { return generation_; }
 
@@ -143,7 +157,12 @@ class NodeCache {
   void FinishTransaction();
   Status WriteRun(const std::vector<Entry*>& run);
 
+  Status WriteInPlace(const std::vector<std::vector<Entry*>>& runs, std::vector<Entry*>& written);
+
   VolumeDevice& device_;
+  JournalStore& store_;
+  bool journalStored_ = false;  // a journal is stored whose blocks may not be on the medium
+  bool stuck_ = false;          // a commit's journal could be neither applied nor taken back
   size_t cleanLimit_;
   std::unordered_map<uint32_t, std::unique_ptr<Entry>> entries_;
   Entry* newestIdle_ = nullptr;

@@ -321,6 +321,7 @@ class ToMacRun {
     PreparedFile file;
     if (!Prepare(source, pcName, type, row, file)) return;
     if (WrittenByThisCopy(folderId, file.macName)) return;
+    const uint32_t failuresBefore = outcome_.failures;
 
     // A new name is written in place; a file that has the name is replaced only by a whole
     // new one, written under a temporary name.
@@ -330,6 +331,10 @@ class ToMacRun {
     FileResult created = target.CreateFile(folderId, writtenName, file.facts);
     const bool replacing = created == FileResult::kExists;
     if (replacing) {
+      // What came before is written first, so that the new version can be written alone
+      // (see Replace); after a failure there the cause was shown.
+      Settle();
+      if (outcome_.failures > failuresBefore) return;
       // The file replaced keeps its name as the volume has it (its case may differ).
       const MacItemLookup existing = target.Lookup(folderId, file.macName);
       if (existing.locked) {
@@ -370,10 +375,13 @@ class ToMacRun {
     Settle();
   }
 
-  // Gives the finished file the name of the file it replaces. That one is first moved aside,
-  // and deleted only once the new one has taken the name.
+  // Gives the finished file the name of the file it replaces. The new version is first
+  // written whole under its temporary name; then the old one is moved aside, the new one
+  // takes the name and the old one is deleted, all in the next commit. A crash at any
+  // point leaves the old or the new version under the name.
   bool Replace(uint32_t folderId, const std::string& temporary, const std::string& name) {
     MacCopyTarget& target = job_.target;
+    if (target.Settle() != FileResult::kOk) return false;
     const std::string aside = FreeTemporaryName(folderId);
     if (aside.empty() || target.RenameItem(folderId, name, aside) != FileResult::kOk) return false;
     if (target.RenameItem(folderId, temporary, name) != FileResult::kOk) {

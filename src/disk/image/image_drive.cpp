@@ -5,6 +5,7 @@
 
 #include "disk/big_endian.h"
 #include "disk/image/diskcopy42.h"
+#include "disk/journal_file.h"
 
 namespace tessaport {
 
@@ -34,6 +35,12 @@ Status ImageDrive::ZeroData(uint64_t size) {
   if (!file_->ZeroAndResize(size)) return kBiosMediaError;
   area_.size = size;
   return kStatusOk;
+}
+
+Status ImageDrive::Flush() { return file_->Sync() ? kStatusOk : kBiosMediaError; }
+
+std::unique_ptr<JournalStore> ImageDrive::OpenJournal() const {
+  return JournalFile::ForImage(file_->Path(), StateFolderFromEnvironment());
 }
 
 // Recomputes the header's data checksum over the whole data area, so that the image stays

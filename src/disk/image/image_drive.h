@@ -26,6 +26,10 @@ class ImageDrive : public Drive {
   ImageLockResult Lock(ImageLockKind kind, bool wait) override { return file_->Lock(kind, wait); }
   std::string InUseText() const override { return file_->InUseText(); }
 
+  Status Flush() override;
+  // Beside the image, or in the state folder when its folder cannot be written.
+  std::unique_ptr<JournalStore> OpenJournal() const override;
+
  protected:
   uint64_t DataSize() const { return area_.size; }
   // Status kBiosSectorNotFound beyond the data area, kBiosMediaError when the file fails.

@@ -124,6 +124,7 @@ bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
     length -= static_cast<size_t>(put);
   }
   UpdateWindows(start, total, bytes);
+  unsynced_ = true;
   return true;
 }
 
@@ -153,8 +154,16 @@ ImageLockResult ImageFile::Lock(ImageLockKind kind, bool wait) {
 bool ImageFile::ZeroAndResize(uint64_t size) {
   if (readOnly_) return false;
   DropWindows();
+  unsynced_ = true;
   if (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
   size_ = size;
+  return true;
+}
+
+bool ImageFile::Sync() {
+  if (readOnly_ || !unsynced_) return true;
+  if (::fdatasync(fd_) != 0) return false;
+  unsynced_ = false;
   return true;
 }
 

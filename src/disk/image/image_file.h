@@ -48,6 +48,9 @@ class ImageFile {
   bool WriteAt(uint64_t offset, size_t length, const uint8_t* data);
   // Makes the file `size` bytes of zeros (sparse where the file system allows).
   bool ZeroAndResize(uint64_t size);
+  // Makes every write so far durable (fdatasync); nothing to do when nothing was written
+  // since the last time.
+  bool Sync();
 
   // Takes, changes or lets go of this program's lock on the file (image_lock.h); the lock
   // goes with the file when it is closed.
@@ -66,6 +69,7 @@ class ImageFile {
   uint64_t size_;
   FileIdentity identity_;
   ImageLockKind lock_ = ImageLockKind::kNone;
+  bool unsynced_ = false;  // written since the last Sync
   // A cached window: file bytes [start, start + length); length 0 when empty.
   struct Window {
     std::vector<uint8_t> bytes;

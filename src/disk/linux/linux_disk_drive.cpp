@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "disk/journal_file.h"
+
 namespace tessaport {
 
 namespace {
@@ -62,6 +64,10 @@ Status LinuxDiskDrive::BiosDiskCall(int function, uint16_t head, uint16_t cylind
   const size_t length = size_t{count} * kBlockSize;
   return function == kBiosRead ? file_->Read(offset, length, buffer)
                                : file_->Write(offset, length, buffer);
+}
+
+std::unique_ptr<JournalStore> LinuxDiskDrive::OpenJournal() const {
+  return JournalFile::ForDevice(file_->Path(), StateFolderFromEnvironment());
 }
 
 }  // namespace tessaport

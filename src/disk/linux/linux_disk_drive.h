@@ -23,6 +23,8 @@ class LinuxDiskDrive : public Drive {
                  bool removable);
 
   DriveInfo Probe() const override;
+  // Kept in the state folder, named after the device's path.
+  std::unique_ptr<JournalStore> OpenJournal() const override;
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
                       uint16_t count, uint8_t* buffer) override;
 

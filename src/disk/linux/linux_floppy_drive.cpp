@@ -3,6 +3,7 @@
 #include <linux/fd.h>
 
 #include "disk/floppy_media.h"
+#include "disk/journal_file.h"
 #include "disk/linux/host_drive_names.h"
 
 namespace tessaport {
@@ -160,6 +161,10 @@ Status LinuxFloppyDrive::FormatDisk(uint16_t cylinders, uint16_t heads, uint16_t
   if (status == kStatusOk) status = SetMedium(sectorsPerTrack);
   if (status != kStatusOk) return status;
   return FormatTracks(0, kFloppyCylinders - 1, 0, kFloppyHeads - 1);
+}
+
+std::unique_ptr<JournalStore> LinuxFloppyDrive::OpenJournal() const {
+  return JournalFile::ForDevice(file_->Path(), StateFolderFromEnvironment());
 }
 
 }  // namespace tessaport

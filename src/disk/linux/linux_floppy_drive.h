@@ -18,6 +18,8 @@ class LinuxFloppyDrive : public Drive {
   LinuxFloppyDrive(std::unique_ptr<DeviceFile> file, uint16_t unit, std::string device);
 
   DriveInfo Probe() const override;
+  // Kept in the state folder, named after the device's path.
+  std::unique_ptr<JournalStore> OpenJournal() const override;
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
                       uint16_t count, uint8_t* buffer) override;
   // Low-level formats through the driver: the medium's geometry is set, then tracks are

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "disk/journal_file.h"
 #include "disk/linux/host_drive_names.h"
 
 namespace tessaport {
@@ -108,6 +109,10 @@ Status ScsiGenericDrive::Transfer(bool write, uint32_t sector, uint32_t count, u
     buffer += length;
   }
   return kStatusOk;
+}
+
+std::unique_ptr<JournalStore> ScsiGenericDrive::OpenJournal() const {
+  return JournalFile::ForDevice(file_->Path(), StateFolderFromEnvironment());
 }
 
 }  // namespace tessaport

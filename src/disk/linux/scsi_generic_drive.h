@@ -27,6 +27,8 @@ class ScsiGenericDrive : public Drive {
   ScsiGenericDrive(std::unique_ptr<DeviceFile> file, int host, int target, std::string device);
 
   DriveInfo Probe() const override;
+  // Kept in the state folder, named after the device's path.
+  std::unique_ptr<JournalStore> OpenJournal() const override;
   Status ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) override;
   Status WriteSectors(uint32_t sector, uint32_t count, const uint8_t* buffer) override;
 
