@@ -78,6 +78,9 @@ class MountedVolume {
   MountResult MountVolume();
   // The final flush, then the mount's state is let go.
   void UnmountVolume();
+  // Lets the mount go without the final flush, changes not committed taken back: a disk
+  // that nothing was committed to stays as it was (the cleanly-unmounted bit included).
+  void ReleaseWithoutFlush();
   // Commits what is pending and marks the volume cleanly unmounted on its disk.
   Flag FlushVolume();
   Status ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer);
@@ -92,6 +95,9 @@ class MountedVolume {
   // The MDB as it stands in memory; only while mounted.
   MdbView Mdb() const { return mdb_.View(); }
   VolumeInfo Info() const;
+  // The MDB to change, journaled like every change: for the volume repair, which sets the
+  // counts the catalog and the bitmap give. Only while mounted and writable.
+  MdbEditor EditMdb() { return mdb_.Edit(); }
   std::string VolumeName() const;  // Mac Roman
   uint32_t AllocBlockSize() const { return allocBlockSize_; }
 
@@ -116,6 +122,8 @@ class MountedVolume {
   uint16_t FindFreeRun(uint16_t wanted, uint16_t& start) const;
   Flag MarkBlocksUsed(uint16_t start, uint16_t count);
   Flag MarkBlocksFree(uint16_t start, uint16_t count);
+  // The free blocks the bitmap holds (drFreeBks says how many it should).
+  uint32_t BitmapFreeBlocks() const { return mounted_ ? bitmap_.CountFree() : 0; }
   // `tree` is btree::kCatalogTree or btree::kExtentsTree.
   uint32_t AllocTreeNode(int tree);
   void FreeTreeNode(int tree, uint32_t node);

@@ -114,7 +114,8 @@ TEST_F(VolumeCheckTest, HfsutilsVolumesAreClean) {
   };
   for (const Sample& sample : {Sample{"rich", RichVolumePath()},
                                Sample{"fragmented", FragmentedVolumePath()},
-                               Sample{"map nodes", MapNodesVolumePath()}}) {
+                               Sample{"map nodes", MapNodesVolumePath()},
+                               Sample{"bad blocks spared", SparedVolumePath()}}) {
     SCOPED_TRACE(sample.what);
     const VerifyResult result = CheckImage(sample.path);
     EXPECT_TRUE(result.Clean()) << Listing(result);
@@ -336,6 +337,18 @@ const DamageCase kDamage[] = {
        PutU32(leaf + GetU16(leaf + btree::RecordOffsetEntry(last)) + extents::kFileId, 0xFFFFFFF0);
      },
      Problem::kOverflowRecord},
+    {"bad block free in the bitmap", SparedVolumePath,
+     [](HfsImageEditor& e) {
+       SetBit(Bitmap(e), kSparedStart, false);
+       AddToU16(e.Mdb() + mdb::kFreeBks, 1);
+     },
+     Problem::kBlockFreeInBitmap},
+    {"file extent over a bad block", SparedVolumePath,
+     [](HfsImageEditor& e) {
+       uint8_t* extent = FileData(e, "first") + catalog::kDataExtents;
+       PutU16(extent, static_cast<uint16_t>(kSparedStart + kSparedCount - GetU16(extent + 2)));
+     },
+     Problem::kBlockUsedTwice},
     {"map node linked to itself", MapNodesVolumePath,
      [](HfsImageEditor& e) {
        const uint32_t map = GetU32(CatalogHeader(e) + btree::kFLink);
