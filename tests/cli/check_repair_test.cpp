@@ -9,13 +9,11 @@
 #include <map>
 
 #include "disk/big_endian.h"
-#include "disk/disk_context.h"
-#include "disk/image/image_attach.h"
-#include "disk/volume_device.h"
 #include "fixtures/cli_runner.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/sample_volumes.h"
+#include "fixtures/volume_findings.h"
 #include "hfs/btree_layout.h"
 #include "hfs/catalog_layout.h"
 #include "hfs/mdb_layout.h"
@@ -81,23 +79,6 @@ std::map<std::string, std::string> HfsutilsTree(const std::string& path,
     }
   }
   return items;
-}
-
-VerifyResult CheckImage(const std::string& path) {
-  DiskContext disks;
-  const AttachResult attached = AttachImage(disks, path, true);
-  VolumeDevice device(disks);
-  if (!attached.unit || device.SelectDevice(*attached.unit) == kKindNone) {
-    ADD_FAILURE() << "cannot attach " << path;
-    return {};
-  }
-  return VerifyVolume(device);
-}
-
-std::string Listing(const VerifyResult& result) {
-  std::string text;
-  for (const VerifyFinding& finding : result.findings) text += finding.text + "\n";
-  return text;
 }
 
 struct RepairCase {
@@ -218,7 +199,7 @@ TEST_P(CheckRepair, RepairsOrRefuses) {
     editor.Save();
   }
   const std::vector<uint8_t> damaged = ReadFileBytes(path);
-  ASSERT_FALSE(CheckImage(path).Clean());
+  ASSERT_FALSE(VerifyImage(path).Clean());
 
   const CliRun run = RunCliWith({"check", "--repair", path});
   for (const char* line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
@@ -236,8 +217,8 @@ TEST_P(CheckRepair, RepairsOrRefuses) {
                          std::string(rich ? "Rich Volume" : "Spared") + ": consistent: "),
             std::string::npos)
       << run.out;
-  const VerifyResult after = CheckImage(path);
-  EXPECT_TRUE(after.Clean()) << Listing(after);
+  const VerifyResult after = VerifyImage(path);
+  EXPECT_TRUE(after.Clean()) << Describe(after);
 
   // hfsutils finds every item of the undamaged volume, and their bytes.
   const std::vector<std::string> folders =

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "disk/big_endian.h"
-#include "disk/image/image_attach.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/mounted_image.h"
@@ -17,17 +16,6 @@
 
 namespace tessaport::testing {
 namespace {
-
-VerifyResult CheckImage(const std::string& path) {
-  DiskContext disks;
-  const AttachResult attached = AttachImage(disks, path, true);
-  VolumeDevice device(disks);
-  if (!attached.unit || device.SelectDevice(*attached.unit) == kKindNone) {
-    ADD_FAILURE() << "cannot attach " << path;
-    return {};
-  }
-  return VerifyVolume(device);
-}
 
 // Whether every byte of the spared blocks still holds the fill the fixture wrote there.
 bool SparedBlocksUntouched(const std::string& path) {
@@ -43,7 +31,7 @@ bool SparedBlocksUntouched(const std::string& path) {
 }
 
 TEST(BadBlockFile, ItsBlocksAreHeldAndTheVolumeIsClean) {
-  const VerifyResult result = CheckImage(SparedVolumePath());
+  const VerifyResult result = VerifyImage(SparedVolumePath());
   EXPECT_TRUE(result.Clean()) << Describe(result);
   // Without the bad-block file the same blocks would be in use by nothing.
   TempDir dir;
@@ -55,7 +43,7 @@ TEST(BadBlockFile, ItsBlocksAreHeldAndTheVolumeIsClean) {
     PutU32(leaf + GetU16(leaf + btree::RecordOffsetEntry(0)) + extents::kFileId, 6);
     editor.Save();
   }
-  const VerifyResult other = CheckImage(path);
+  const VerifyResult other = VerifyImage(path);
   EXPECT_TRUE(other.Has(VerifyProblem::kOverflowRecord)) << Describe(other);
   EXPECT_TRUE(other.Has(VerifyProblem::kOrphanBlock)) << Describe(other);
   EXPECT_EQ(result.counts.usedBlocks, other.counts.usedBlocks + kSparedCount);
@@ -90,7 +78,7 @@ TEST(BadBlockFile, AllocationNeverHandsTheBlocksOut) {
     EXPECT_LT(volume.FreeBytes(), 4096u);
     EXPECT_GT(written.size(), uint64_t{kSparedStart} * 512) << "the file reaches past them";
   }
-  const VerifyResult result = CheckImage(path);
+  const VerifyResult result = VerifyImage(path);
   EXPECT_TRUE(result.Clean()) << Describe(result);
   EXPECT_TRUE(SparedBlocksUntouched(path));
   std::optional<HfsutilsImage> image = HfsutilsImage::Open(path);
