@@ -70,9 +70,10 @@ void RunRepair(CliContext& context, const std::string& image, int index) {
   const RepairPlan plan = PlanRepair(before);
   if (plan.Refused()) {
     ListFindings(context, plan.refused, plan.unlisted);
-    context.Fail(fmt::format("'{}': the volume has damage that no repair can set right safely "
-                             "(listed above): nothing was changed",
-                             image));
+    context.Fail(
+        fmt::format("'{}': the volume has damage that no repair can set right safely "
+                    "(listed above): nothing was changed",
+                    image));
     return;
   }
   if (plan.repairs.empty()) {

@@ -51,10 +51,9 @@ bool RepairTrees(MountedVolume& volume, const RepairPlan& plan, std::vector<std:
       tree->FreeNode(node);
     }
     recount[f->facts.tree] = true;
-    lines.push_back(fmt::format("marked {} tree {} free in the node map (nothing used {})",
-                                TreeName(f->facts.tree),
-                                Run("node", "nodes", f->facts.first, f->facts.count),
-                                f->facts.count == 1 ? "it" : "them"));
+    lines.push_back(fmt::format(
+        "marked {} tree {} free in the node map (nothing used {})", TreeName(f->facts.tree),
+        Run("node", "nodes", f->facts.first, f->facts.count), f->facts.count == 1 ? "it" : "them"));
   }
   for (const VerifyFinding* f : Of(plan, VerifyProblem::kRecordCount)) {
     BTree* tree = volume.Tree(f->facts.tree);
@@ -87,10 +86,10 @@ bool RepairBitmap(MountedVolume& volume, const RepairPlan& plan, std::vector<std
     const auto first = static_cast<uint16_t>(f->facts.first);
     const auto count = static_cast<uint16_t>(f->facts.count);
     if (volume.MarkBlocksUsed(first, count) != Flag::kTrue) return false;
-    lines.push_back(fmt::format(
-        "marked {} in use in the bitmap ({} holds {})",
-        Run("allocation block", "allocation blocks", first, count),
-        volume_check::DescribeOwner({f->facts.id, f->facts.forkType}), count == 1 ? "it" : "them"));
+    lines.push_back(fmt::format("marked {} in use in the bitmap ({} holds {})",
+                                Run("allocation block", "allocation blocks", first, count),
+                                volume_check::DescribeOwner({f->facts.id, f->facts.forkType}),
+                                count == 1 ? "it" : "them"));
   }
   for (const VerifyFinding* f : Of(plan, VerifyProblem::kOrphanBlock)) {
     const auto first = static_cast<uint16_t>(f->facts.first);
@@ -161,23 +160,23 @@ void RepairMdb(MountedVolume& volume, const RepairPlan& plan, std::vector<std::s
       default:
         continue;
     }
-    lines.push_back(fmt::format("set the MDB's count of {} from {} to {}", what,
-                                f->facts.recorded, value));
+    lines.push_back(
+        fmt::format("set the MDB's count of {} from {} to {}", what, f->facts.recorded, value));
   }
   for (const VerifyFinding* f : Of(plan, VerifyProblem::kNextCatalogId)) {
     const uint32_t next = std::max(mdb.NextCatalogId(), f->facts.found);
     mdb.SetNextCatalogId(next);
-    lines.push_back(fmt::format("set the next catalog ID (drNxtCNID) from {} to {}",
-                                f->facts.recorded, next));
+    lines.push_back(
+        fmt::format("set the next catalog ID (drNxtCNID) from {} to {}", f->facts.recorded, next));
   }
   // The bitmap repairs and a tree file's growth moved the count with the bits they set; a
   // count that was wrong before is set from the bitmap as it now stands.
   const uint32_t free = volume.BitmapFreeBlocks();
   if (mdb.FreeBlocks() != free) mdb.SetFreeBlocks(static_cast<uint16_t>(free));
   for (const VerifyFinding* f : Of(plan, VerifyProblem::kFreeBlockCount)) {
-    lines.push_back(fmt::format(
-        "set the MDB's count of free allocation blocks (drFreeBks) from {} to {}",
-        f->facts.recorded, free));
+    lines.push_back(
+        fmt::format("set the MDB's count of free allocation blocks (drFreeBks) from {} to {}",
+                    f->facts.recorded, free));
   }
   // A volume left "in use" by a system that did not unmount it.
   if ((mdb.Attributes() & mdb::kAttrInUse) != 0 &&

@@ -22,8 +22,12 @@
 namespace tessaport::testing {
 namespace {
 
-void AddToU16(uint8_t* field, int delta) { PutU16(field, static_cast<uint16_t>(GetU16(field) + delta)); }
-void AddToU32(uint8_t* field, int delta) { PutU32(field, static_cast<uint32_t>(GetU32(field) + delta)); }
+void AddToU16(uint8_t* field, int delta) {
+  PutU16(field, static_cast<uint16_t>(GetU16(field) + delta));
+}
+void AddToU32(uint8_t* field, int delta) {
+  PutU32(field, static_cast<uint32_t>(GetU32(field) + delta));
+}
 
 void SetBitmapBit(HfsImageEditor& e, uint32_t block, bool used) {
   uint8_t& byte = e.Block(GetU16(e.Mdb() + mdb::kVBMSt) + block / 4096)[block % 4096 / 8];
@@ -41,20 +45,23 @@ uint8_t* FileData(HfsImageEditor& e, const char* name) {
 // The node that holds the Many folder's thread, and the one `after` it.
 uint8_t* ManyLeaf(HfsImageEditor& e, int after) {
   uint8_t* node = e.FindCatalogRecord(e.FolderId(kRootFolderId, "Many"), "").node;
-  for (int i = 0; i < after; ++i) node = e.TreeNode(btree::kCatalogTree, GetU32(node + btree::kFLink));
+  for (int i = 0; i < after; ++i)
+    node = e.TreeNode(btree::kCatalogTree, GetU32(node + btree::kFLink));
   return node;
 }
 
 // The thread is not the first record of its leaf: the index keys stay as they were.
 void RemoveFolderThread(HfsImageEditor& e, const char* folder) {
-  const HfsImageEditor::LeafRecord thread = e.FindCatalogRecord(e.FolderId(kRootFolderId, folder), "");
+  const HfsImageEditor::LeafRecord thread =
+      e.FindCatalogRecord(e.FolderId(kRootFolderId, folder), "");
   ASSERT_NE(thread.index, 0u) << folder;
   e.RemoveRecord(thread);
   AddToU32(CatalogHeader(e) + btree::kNRecsTotal, -1);
 }
 
 void ClearCleanlyUnmounted(HfsImageEditor& e) {
-  PutU16(e.Mdb() + mdb::kAtrb, static_cast<uint16_t>(GetU16(e.Mdb() + mdb::kAtrb) & ~mdb::kAttrUnmounted));
+  PutU16(e.Mdb() + mdb::kAtrb,
+         static_cast<uint16_t>(GetU16(e.Mdb() + mdb::kAtrb) & ~mdb::kAttrUnmounted));
 }
 
 // Every item hfsutils lists in the volume's folders: path, kind and fork lengths.
@@ -73,9 +80,9 @@ std::map<std::string, std::string> HfsutilsTree(const std::string& path,
       continue;
     }
     for (const HlsEntry& entry : *entries) {
-      items[folder + ":" + entry.name] =
-          entry.folder ? "folder"
-                       : std::to_string(entry.dataLength) + "/" + std::to_string(entry.resourceLength);
+      items[folder + ":" + entry.name] = entry.folder ? "folder"
+                                                      : std::to_string(entry.dataLength) + "/" +
+                                                            std::to_string(entry.resourceLength);
     }
   }
   return items;
@@ -91,7 +98,8 @@ struct RepairCase {
 };
 
 const RepairCase kCases[] = {
-    {"wrong MDB counts", RichVolumePath,
+    {"wrong MDB counts",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        AddToU32(e.Mdb() + mdb::kFilCnt, 3);
        AddToU32(e.Mdb() + mdb::kDirCnt, -1);
@@ -103,48 +111,72 @@ const RepairCase kCases[] = {
       "repaired: set the MDB's count of files in the root folder (drNmFls) from",
       "repaired: set the MDB's count of folders in the root folder (drNmRtDirs) from"},
      true},
-    {"next catalog ID too low", RichVolumePath,
+    {"next catalog ID too low",
+     RichVolumePath,
      [](HfsImageEditor& e) { PutU32(e.Mdb() + mdb::kNxtCNID, 20); },
-     {"repaired: set the next catalog ID (drNxtCNID) from 20 to"}, true},
-    {"free block count", RichVolumePath,
+     {"repaired: set the next catalog ID (drNxtCNID) from 20 to"},
+     true},
+    {"free block count",
+     RichVolumePath,
      [](HfsImageEditor& e) { AddToU16(e.Mdb() + mdb::kFreeBks, 5); },
-     {"repaired: set the MDB's count of free allocation blocks (drFreeBks) from"}, true},
-    {"wrong valence", RichVolumePath,
+     {"repaired: set the MDB's count of free allocation blocks (drFreeBks) from"},
+     true},
+    {"wrong valence",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        AddToU16(e.FindCatalogRecord(kRootFolderId, "Docs").Data() + catalog::kFolderValence, 1);
      },
-     {"\"Docs\" from 3 to 2"}, true},
-    {"wrong header leaf count", RichVolumePath,
+     {"\"Docs\" from 3 to 2"},
+     true},
+    {"wrong header leaf count",
+     RichVolumePath,
      [](HfsImageEditor& e) { AddToU32(CatalogHeader(e) + btree::kNRecsTotal, 7); },
-     {"repaired: set the catalog tree's leaf record count from"}, true},
-    {"wrong header free node count", RichVolumePath,
+     {"repaired: set the catalog tree's leaf record count from"},
+     true},
+    {"wrong header free node count",
+     RichVolumePath,
      [](HfsImageEditor& e) { AddToU32(CatalogHeader(e) + btree::kFree, -2); },
-     {"repaired: set the catalog tree's free node count from"}, true},
-    {"node marked in use that nothing uses", RichVolumePath,
+     {"repaired: set the catalog tree's free node count from"},
+     true},
+    {"node marked in use that nothing uses",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        const uint32_t last = e.TreeNodeCount(btree::kCatalogTree) - 1;
        uint8_t* map = CatalogHeader(e) + btree::kMapRecord;
        map[last / 8] = static_cast<uint8_t>(map[last / 8] | (0x80 >> (last % 8)));
        AddToU32(CatalogHeader(e) + btree::kFree, -1);
      },
-     {"repaired: marked catalog tree node"}, true},
-    {"bitmap bit cleared for a used block", RichVolumePath,
+     {"repaired: marked catalog tree node"},
+     true},
+    {"bitmap bit cleared for a used block",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        SetBitmapBit(e, GetU16(FileData(e, "hello") + catalog::kDataExtents), false);
      },
-     {"in use in the bitmap (file"}, true},
-    {"bitmap bit set for a free block", RichVolumePath,
+     {"in use in the bitmap (file"},
+     true},
+    {"bitmap bit set for a free block",
+     RichVolumePath,
      [](HfsImageEditor& e) { SetBitmapBit(e, GetU16(e.Mdb() + mdb::kNmAlBlks) - 1u, true); },
-     {"free in the bitmap (no file held it)"}, true},
-    {"bad block cleared in the bitmap", SparedVolumePath,
+     {"free in the bitmap (no file held it)"},
+     true},
+    {"bad block cleared in the bitmap",
+     SparedVolumePath,
      [](HfsImageEditor& e) { SetBitmapBit(e, kSparedStart + 1, false); },
-     {"marked allocation block 1001 in use in the bitmap (the bad-block file holds it)"}, true},
-    {"missing folder thread", RichVolumePath,
+     {"marked allocation block 1001 in use in the bitmap (the bad-block file holds it)"},
+     true},
+    {"missing folder thread",
+     RichVolumePath,
      [](HfsImageEditor& e) { RemoveFolderThread(e, "Docs"); },
-     {"repaired: rebuilt the thread record of folder"}, true},
-    {"cleanly-unmounted bit clear", RichVolumePath, ClearCleanlyUnmounted,
-     {"repaired: marked the volume cleanly unmounted"}, true},
-    {"what a torn commit leaves", RichVolumePath,
+     {"repaired: rebuilt the thread record of folder"},
+     true},
+    {"cleanly-unmounted bit clear",
+     RichVolumePath,
+     ClearCleanlyUnmounted,
+     {"repaired: marked the volume cleanly unmounted"},
+     true},
+    {"what a torn commit leaves",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        ClearCleanlyUnmounted(e);
        RemoveFolderThread(e, "Docs");
@@ -157,34 +189,44 @@ const RepairCase kCases[] = {
       "in use in the bitmap", "free in the bitmap", "cleanly unmounted"},
      true},
 
-    {"broken sibling link", RichVolumePath,
+    {"broken sibling link",
+     RichVolumePath,
      [](HfsImageEditor& e) { PutU32(ManyLeaf(e, 2) + btree::kBLink, 0); },
-     {"links back to none"}, false},
-    {"bad key", RichVolumePath,
+     {"links back to none"},
+     false},
+    {"bad key",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        const uint32_t many = e.FolderId(kRootFolderId, "Many");
        e.FindCatalogRecord(many, "file0300").Bytes()[catalog::kKeyName + 5] = '9';
      },
-     {"does not follow"}, false},
-    {"cross-linked files", RichVolumePath,
+     {"does not follow"},
+     false},
+    {"cross-linked files",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        PutU16(FileData(e, "hello") + catalog::kDataExtents,
               GetU16(FileData(e, "Read Me") + catalog::kDataExtents));
      },
-     {"also belongs to"}, false},
-    {"thread of no record", RichVolumePath,
+     {"also belongs to"},
+     false},
+    {"thread of no record",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        e.RemoveRecord(e.FindCatalogRecord(kRootFolderId, "Empty"));
        AddToU32(CatalogHeader(e) + btree::kNRecsTotal, -1);
      },
-     {"belongs to no folder or file"}, false},
-    {"extent past the volume's end among repairable damage", RichVolumePath,
+     {"belongs to no folder or file"},
+     false},
+    {"extent past the volume's end among repairable damage",
+     RichVolumePath,
      [](HfsImageEditor& e) {
        PutU16(FileData(e, "Read Me") + catalog::kDataExtents, GetU16(e.Mdb() + mdb::kNmAlBlks));
        AddToU32(e.Mdb() + mdb::kFilCnt, 1);
        ClearCleanlyUnmounted(e);
      },
-     {"runs past the last allocation block"}, false},
+     {"runs past the last allocation block"},
+     false},
 };
 
 class CheckRepair : public ::testing::TestWithParam<RepairCase> {};
@@ -252,7 +294,8 @@ TEST(CheckRepairClean, ASoundVolumeIsLeftAsItIs) {
   const CliRun run = RunCliWith({"check", "--repair", path});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_EQ(run.out.rfind("Rich Volume: consistent: ", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("\nnothing to repair: nothing was changed\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nnothing to repair: nothing was changed\n"), std::string::npos)
+      << run.out;
   EXPECT_TRUE(ReadFileBytes(path) == before) << "the repair of a sound volume changed it";
 }
 
