@@ -139,6 +139,16 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
   return false;
 }
 
+bool MountVolumeForRepair(CliContext& context, const std::string& image, VolumeSession& session) {
+  if (!MountSelectedVolume(context, image, session)) return false;
+  if (session.volume.PrepareForRepair() != WriteReadiness::kReady) {
+    session.volume.UnmountVolume();
+    context.Fail(fmt::format("the volume on '{}' is locked or cannot be written: nothing was "
+                             "changed", image));
+    return false;
+  }
+  return true;
+}
 
 void CommandBatch::Next() {
   if (items_ == kItems) Commit();

@@ -40,6 +40,11 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
 bool MountImageVolumeForWriting(CliContext& context, const std::string& image, int index,
                                 bool allowDeviceWrites, VolumeSession& session);
 
+// Mounts the volume selected on the session's device (by SelectImageVolume, attached for
+// writing) for `check --repair`, which writes into a volume known to be damaged: nothing
+// but a locked or read-only volume is refused.
+bool MountVolumeForRepair(CliContext& context, const std::string& image, VolumeSession& session);
+
 // Groups a command's changes to many items into transactions of up to kItems items each:
 // the catalog and the bitmap reach the disk once per group. A group whose commit fails is
 // reported, and nothing of it is on the disk.

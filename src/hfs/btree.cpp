@@ -370,6 +370,27 @@ void BTree::FreeNode(uint32_t node) {
   freeHint_ = std::min(freeHint_, node);
 }
 
+void BTree::SetLeafRecords(uint32_t count) {
+  Refresh();
+  if (header_ && LeafRecords() != count) TreeHeaderEditor(header_.Edit()).SetLeafRecords(count);
+}
+
+uint32_t BTree::RecountFreeNodes() {
+  Refresh();
+  if (!header_) return 0;
+  const uint32_t total = TotalNodes();
+  uint32_t free = 0;
+  for (uint32_t node = 0; node < total; ++node) {
+    MapRecord* record = nullptr;
+    size_t bit = 0;
+    if (!MapBit(node, record, bit)) break;
+    const auto mask = static_cast<uint8_t>(0x80 >> (bit % 8));
+    free += (record->node.Bytes()[record->offset + bit / 8] & mask) == 0 ? 1 : 0;
+  }
+  if (FreeNodes() != free) TreeHeaderEditor(header_.Edit()).SetFreeNodes(free);
+  return free;
+}
+
 // Keeps a finished insertion or deletion, with a new stamp that refuses older cursors, or
 // takes a failed one back.
 TreeResult BTree::Settle(const NodeCache::Savepoint& savepoint, TreeResult result) {

@@ -89,6 +89,11 @@ class BTree {
   uint32_t AllocNode();
   void FreeNode(uint32_t node);
 
+  // For the volume repair: the header's leaf record count set, and its free node count set
+  // to the free nodes the node map holds (answered).
+  void SetLeafRecords(uint32_t count);
+  uint32_t RecountFreeNodes();
+
  private:
   struct PathStep {
     uint32_t node = 0;

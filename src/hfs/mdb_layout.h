@@ -48,6 +48,8 @@ inline constexpr size_t kMaxNameLength = 27;
 // drAtrb bits.
 inline constexpr uint16_t kAttrHardwareLock = 0x0080;  // the medium is write-protected
 inline constexpr uint16_t kAttrUnmounted = 0x0100;     // the volume was cleanly unmounted
+inline constexpr uint16_t kAttrSparedBlocks = 0x0200;  // bad blocks spared (see kBadBlockFileId)
+inline constexpr uint16_t kAttrInUse = 0x0800;  // left set by a system that did not unmount it
 inline constexpr uint16_t kAttrSoftwareLock = 0x8000;  // locked by the user
 
 }  // namespace tessaport::mdb
@@ -64,6 +66,9 @@ inline constexpr uint32_t kRootParentId = 1;
 inline constexpr uint32_t kRootFolderId = 2;
 inline constexpr uint32_t kExtentsFileId = 3;
 inline constexpr uint32_t kCatalogFileId = 4;
+// The bad-block file: no catalog record, its data fork's extents all in Extents overflow
+// records (from file block 0). The blocks it holds are in use like any file's.
+inline constexpr uint32_t kBadBlockFileId = 5;
 inline constexpr uint32_t kFirstUserCatalogId = 16;
 
 }  // namespace tessaport

@@ -60,6 +60,11 @@ void MountedVolume::UnmountVolume() {
   Release();
 }
 
+void MountedVolume::ReleaseWithoutFlush() {
+  if (cache_) cache_->Rollback();
+  Release();
+}
+
 // True when the MDB's layout fields can describe a volume: a usable allocation block size,
 // a bitmap area before allocation block 0 large enough for every block, and tree files
 // whose MDB extents lie within the volume and hold at least their header node.

@@ -90,6 +90,9 @@ class MountedVolume {
   ReplayOutcome JournalReplay() const { return replay_; }
   // The final flush, then the mount's state is let go.
   void UnmountVolume();
+  // Lets the mount go without the final flush, changes not committed taken back: a disk
+  // that nothing was committed to stays as it was (the cleanly-unmounted bit included).
+  void ReleaseWithoutFlush();
   // Commits what is pending and marks the volume cleanly unmounted on its disk.
   Flag FlushVolume();
   Status ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer);
@@ -109,12 +112,19 @@ class MountedVolume {
   // transaction calls it; front ends call it when they open a volume for writing, to say
   // why it cannot be written.
   WriteReadiness PrepareForChanges();
+  // For the repair, which has checked the volume itself and changes only what it found
+  // provably wrong: the volume may be changed without the check above (a whole volume
+  // whose disk can be written; otherwise as PrepareForChanges).
+  WriteReadiness PrepareForRepair();
   // The bytes of the volume that lie past the end of its disk (a cut image): such a volume
   // mounts read-only. 0 for a whole volume.
   uint64_t MissingBytes() const { return missingBytes_; }
   // The MDB as it stands in memory; only while mounted.
   MdbView Mdb() const { return mdb_.View(); }
   VolumeInfo Info() const;
+  // The MDB to change, journaled like every change: for the volume repair, which sets the
+  // counts the catalog and the bitmap give. Only while mounted and writable.
+  MdbEditor EditMdb() { return mdb_.Edit(); }
   std::string VolumeName() const;  // Mac Roman
   uint32_t AllocBlockSize() const { return allocBlockSize_; }
 
@@ -139,6 +149,8 @@ class MountedVolume {
   uint16_t FindFreeRun(uint16_t wanted, uint16_t& start) const;
   Flag MarkBlocksUsed(uint16_t start, uint16_t count);
   Flag MarkBlocksFree(uint16_t start, uint16_t count);
+  // The free blocks the bitmap holds (drFreeBks says how many it should).
+  uint32_t BitmapFreeBlocks() const { return mounted_ ? bitmap_.CountFree() : 0; }
   // `tree` is btree::kCatalogTree or btree::kExtentsTree.
   uint32_t AllocTreeNode(int tree);
   void FreeTreeNode(int tree, uint32_t node);

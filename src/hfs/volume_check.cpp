@@ -1,7 +1,8 @@
 // The volume check's order: the MDB, the Extents overflow B-tree (its nodes lie in the MDB's
-// extents alone), the catalog file's extents (the MDB's and its overflow records), the
-// Catalog B-tree with every file's forks, the checks across the catalog, then the bitmap
-// against everything that holds blocks, and the alternate MDB.
+// extents alone), the bad-block file's extents (overflow records only), the catalog file's
+// extents (the MDB's and its overflow records), the Catalog B-tree with every file's forks,
+// the checks across the catalog, then the bitmap against everything that holds blocks, and
+// the alternate MDB.
 #include "hfs/volume_check.h"
 
 #include <fmt/format.h>
@@ -28,15 +29,11 @@ constexpr uint32_t kBitsPerBlock = kBlockSize * 8;
 // Blocks before the bitmap: the two boot blocks and the MDB.
 constexpr uint32_t kFirstBitmapBlock = mdb::kBlock + 1;
 // Attribute bits that volumes carry on disk: locked by hardware, cleanly unmounted, bad
-// blocks spared, in use (left set by a system that did not unmount it), catalog IDs
-// reused, locked by software.
-constexpr uint16_t kAttrHardwareLock = 0x0080;
-constexpr uint16_t kAttrSparedBlocks = 0x0200;
-constexpr uint16_t kAttrInUse = 0x0800;
+// blocks spared, in use, catalog IDs reused, locked by software.
 constexpr uint16_t kAttrIdsReused = 0x1000;
-constexpr uint16_t kAttrSoftwareLock = 0x8000;
-constexpr uint16_t kKnownAttributes = kAttrHardwareLock | mdb::kAttrUnmounted | kAttrSparedBlocks |
-                                      kAttrInUse | kAttrIdsReused | kAttrSoftwareLock;
+constexpr uint16_t kKnownAttributes = mdb::kAttrHardwareLock | mdb::kAttrUnmounted |
+                                      mdb::kAttrSparedBlocks | mdb::kAttrInUse | kAttrIdsReused |
+                                      mdb::kAttrSoftwareLock;
 
 // The volume's size where it is known: the caller's, or the device's for a volume at the
 // device's start. `deviceRoom` is what the device holds from the volume's start on.
@@ -61,10 +58,11 @@ void CheckAttributes(CheckContext& context, uint16_t attributes) {
                                "on disk ({:#06x})",
                                attributes, attributes & ~kKnownAttributes));
   }
-  if ((attributes & mdb::kAttrUnmounted) == 0 || (attributes & kAttrInUse) != 0) {
+  if ((attributes & mdb::kAttrUnmounted) == 0 || (attributes & mdb::kAttrInUse) != 0) {
     context.Report(VerifyProblem::kNotCleanlyUnmounted,
                    fmt::format("MDB: the volume was not cleanly unmounted (attributes {:#06x})",
-                               attributes));
+                               attributes),
+                   {.recorded = attributes});
   }
 }
 
@@ -215,6 +213,10 @@ VerifyResult VerifyVolume(VolumeDevice& device, const VerifyOptions& options) {
         overflow.Add(record.key, record.data);
       });
 
+  // The bad-block file has no catalog record: its extents are its overflow records alone.
+  const uint8_t noExtents[kExtentRecordSize] = {};
+  space.ClaimFile({kBadBlockFileId, extents::kDataFork}, noExtents, overflow);
+
   const TreeFile catalogFile = TreeFileOf(context, space, overflow, true);
   CatalogCheck catalog(context, space, overflow);
   const TreeCheckOutcome catalogTree =
@@ -268,12 +270,12 @@ bool CheckContext::ReadBlocks(uint64_t block, uint16_t count, uint8_t* out) {
   return device_.ReadBlocks(static_cast<uint32_t>(block), count, out) == kStatusOk;
 }
 
-void CheckContext::Report(VerifyProblem problem, std::string text) {
+void CheckContext::Report(VerifyProblem problem, std::string text, FindingFacts facts) {
   if (result_.findings.size() >= kMaxListedFindings) {
     ++result_.unlisted;
     return;
   }
-  result_.findings.push_back({problem, std::move(text)});
+  result_.findings.push_back({problem, std::move(text), std::move(facts)});
 }
 
 }  // namespace volume_check

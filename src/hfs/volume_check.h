@@ -70,9 +70,42 @@ enum class VerifyProblem : uint8_t {
 // write engine's failure rules may leave them behind.
 bool IsMildProblem(VerifyProblem problem);
 
+// The stored value a finding says is wrong, where the check derived the right one.
+enum class VerifyField : uint8_t {
+  kNone,
+  kFileCount,      // drFilCnt
+  kFolderCount,    // drDirCnt
+  kRootFiles,      // drNmFls
+  kRootFolders,    // drNmRtDirs
+  kFreeBlocks,     // drFreeBks
+  kNextCatalogId,  // drNxtCNID
+  kLeafRecords,    // a tree header's leaf record count
+  kFreeNodes,      // a tree header's free node count
+  kValence,        // a folder record's valence
+};
+
+// A finding in numbers, for a repair to act on without reading its text. Each problem
+// fills what names its place; the rest stays as it is here.
+struct FindingFacts {
+  VerifyField field = VerifyField::kNone;
+  uint32_t recorded = 0;  // the stored value
+  uint32_t found = 0;     // the value the check derived
+  int tree = -1;          // btree::kCatalogTree or btree::kExtentsTree
+  uint32_t first = 0;     // a run of allocation blocks or tree nodes
+  uint32_t count = 0;
+  // A catalog item: its ID and key, and whether it is a folder. For allocation blocks
+  // that an extent holds: the file ID and fork type of (the first) one.
+  uint32_t id = 0;
+  uint32_t parentId = 0;
+  std::string name = {};  // Mac Roman
+  bool folder = false;
+  uint8_t forkType = 0;
+};
+
 struct VerifyFinding {
   VerifyProblem problem;
   std::string text;  // one English line naming the place (tree, node, record, block, ID)
+  FindingFacts facts;
 };
 
 // What a check went through.

@@ -69,8 +69,10 @@ class TreeWalk {
   }
 
  private:
-  void Report(VerifyProblem problem, const std::string& what) {
-    context_.Report(problem, fmt::format("{} tree: {}", file_.Name(), what));
+  // Findings about this tree: the text names it, and so do the facts.
+  void Report(VerifyProblem problem, const std::string& what, FindingFacts facts = {}) {
+    facts.tree = file_.catalog ? btree::kCatalogTree : btree::kExtentsTree;
+    context_.Report(problem, fmt::format("{} tree: {}", file_.Name(), what), std::move(facts));
   }
 
   bool ReadNode(uint32_t node, NodeBytes& bytes) {
@@ -148,7 +150,8 @@ class TreeWalk {
     if (complete_ && leafRecords_ != headerRecords) {
       Report(VerifyProblem::kRecordCount,
              fmt::format("the leaves hold {} records, the header counts {}", leafRecords_,
-                         headerRecords));
+                         headerRecords),
+             {.field = VerifyField::kLeafRecords, .recorded = headerRecords, .found = leafRecords_});
     }
   }
 
@@ -347,7 +350,8 @@ class TreeWalk {
                  [&](uint32_t first, uint32_t count) {
                    Report(VerifyProblem::kUnusedNodeInMap,
                           fmt::format("{} marked in use but unused (space lost, no data)",
-                                      Nodes(first, count)));
+                                      Nodes(first, count)),
+                          {.first = first, .count = count});
                  });
     }
     const uint32_t headerFree = GetU32(header_.data() + btree::kFree);
@@ -355,7 +359,8 @@ class TreeWalk {
     for (uint32_t n = 0; n < covered; ++n) free += marked(n) ? 0 : 1;
     if (covered == file_.nodeCount && headerFree != free) {
       Report(VerifyProblem::kFreeNodeCount,
-             fmt::format("the header counts {} free nodes, the node map {}", headerFree, free));
+             fmt::format("the header counts {} free nodes, the node map {}", headerFree, free),
+             {.field = VerifyField::kFreeNodes, .recorded = headerFree, .found = free});
     }
   }
 

@@ -47,6 +47,15 @@ constexpr ForkFields kForks[] = {
 
 }  // namespace
 
+FindingFacts CatalogCheck::FactsOf(const Item& item) {
+  FindingFacts facts;
+  facts.id = item.id;
+  facts.parentId = item.parentId;
+  facts.name = item.name;
+  facts.folder = item.type == catalog::kFolderRecord;
+  return facts;
+}
+
 std::string CatalogCheck::Describe(const Item& item) const {
   return fmt::format("{} {} {}", item.type == catalog::kFolderRecord ? "folder" : "file", item.id,
                      Quoted(item.name));
@@ -147,9 +156,13 @@ void CatalogCheck::CheckIds() {
   }
   const uint32_t next = GetU32(context_.mdb.data() + mdb::kNxtCNID);
   if (!byId_.empty() && items_[byId_.back()].id >= next) {
+    const Item& highest = items_[byId_.back()];
     context_.Report(VerifyProblem::kNextCatalogId,
                     fmt::format("{}: its ID is not below the next catalog ID, {}",
-                                Describe(items_[byId_.back()]), next));
+                                Describe(highest), next),
+                    {.field = VerifyField::kNextCatalogId,
+                     .recorded = next,
+                     .found = highest.id + 1});
   }
 }
 
@@ -189,7 +202,7 @@ void CatalogCheck::CheckThreads(bool complete) {
     if (found == byOwner.end()) {
       if (complete && (folder || item.threadFlag)) {
         context_.Report(VerifyProblem::kMissingThread,
-                        fmt::format("{}: no thread record", Describe(item)));
+                        fmt::format("{}: no thread record", Describe(item)), FactsOf(item));
       }
       continue;
     }
@@ -239,9 +252,14 @@ void CatalogCheck::CheckParents(bool complete) {
     if (item.type != catalog::kFolderRecord) continue;
     const uint32_t count = children[item.id];
     if (item.valence != count) {
+      FindingFacts facts = FactsOf(item);
+      facts.field = VerifyField::kValence;
+      facts.recorded = item.valence;
+      facts.found = count;
       context_.Report(VerifyProblem::kValence,
                       fmt::format("{}: valence {}, it holds {} items", Describe(item), item.valence,
-                                  count));
+                                  count),
+                      std::move(facts));
     }
   }
 }
@@ -280,19 +298,24 @@ void CatalogCheck::CheckCounts() {
   const uint32_t belowRoot = folders_ > 0 ? folders_ - 1 : 0;
   const struct {
     const char* what;
+    VerifyField field;
     uint32_t recorded;
     uint32_t found;
   } kCounts[] = {
-      {"files on the volume (drFilCnt)", GetU32(m + mdb::kFilCnt), files_},
-      {"folders below the root (drDirCnt)", GetU32(m + mdb::kDirCnt), belowRoot},
-      {"files in the root folder (drNmFls)", GetU16(m + mdb::kNmFls), rootFiles},
-      {"folders in the root folder (drNmRtDirs)", GetU16(m + mdb::kNmRtDirs), rootFolders},
+      {"files on the volume (drFilCnt)", VerifyField::kFileCount, GetU32(m + mdb::kFilCnt), files_},
+      {"folders below the root (drDirCnt)", VerifyField::kFolderCount, GetU32(m + mdb::kDirCnt),
+       belowRoot},
+      {"files in the root folder (drNmFls)", VerifyField::kRootFiles, GetU16(m + mdb::kNmFls),
+       rootFiles},
+      {"folders in the root folder (drNmRtDirs)", VerifyField::kRootFolders,
+       GetU16(m + mdb::kNmRtDirs), rootFolders},
   };
   for (const auto& count : kCounts) {
     if (count.recorded != count.found) {
       context_.Report(VerifyProblem::kVolumeCounts,
                       fmt::format("the MDB counts {} {}, the catalog holds {}", count.recorded,
-                                  count.what, count.found));
+                                  count.what, count.found),
+                      {.field = count.field, .recorded = count.recorded, .found = count.found});
     }
   }
 }

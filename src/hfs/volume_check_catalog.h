@@ -50,6 +50,8 @@ class CatalogCheck {
   void CheckFolderLoops();
   void CheckCounts();
   std::string Describe(const Item& item) const;
+  // The item's ID and key, for findings about it.
+  static FindingFacts FactsOf(const Item& item);
   const Item* ItemWithId(uint32_t id) const;
 
   CheckContext& context_;

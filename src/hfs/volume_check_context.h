@@ -71,7 +71,7 @@ class CheckContext {
   // Reads `count` 512-byte blocks of the volume; false when the device cannot.
   bool ReadBlocks(uint64_t block, uint16_t count, uint8_t* out);
 
-  void Report(VerifyProblem problem, std::string text);
+  void Report(VerifyProblem problem, std::string text, FindingFacts facts = {});
   VerifyResult& Result() { return result_; }
 
   std::array<uint8_t, kBlockSize> mdb{};

@@ -22,6 +22,9 @@ std::string Blocks(uint32_t first, uint32_t count) {
 
 std::string DescribeOwner(const Owner& owner) {
   if (owner.fileId == kExtentsFileId) return "the extents file";
+  if (owner.fileId == kBadBlockFileId && owner.forkType == extents::kDataFork) {
+    return "the bad-block file";
+  }
   if (owner.fileId == kCatalogFileId && owner.forkType == extents::kDataFork) {
     return "the catalog file";
   }
@@ -145,20 +148,30 @@ void SpaceCheck::CheckForkLengths(const Owner& owner, const std::vector<Extent>&
 void SpaceCheck::CompareWithBitmap(bool reportOrphans) {
   if (bitmap_.empty()) return;
   const uint32_t allocBlocks = context_.layout.allocBlocks;
-  ForEachRun(allocBlocks, [&](uint32_t b) { return holder_[b] != 0 && !BitmapSays(b); },
-             [&](uint32_t first, uint32_t count) {
-               context_.Report(VerifyProblem::kBlockFreeInBitmap,
-                               fmt::format("{} of {} {} free in the bitmap", Blocks(first, count),
-                                           DescribeOwner(owners_[holder_[first] - 1]),
-                                           count == 1 ? "is" : "are"));
-             });
+  // Runs of one owner's blocks that the bitmap says are free.
+  for (uint32_t block = 0; block < allocBlocks;) {
+    const uint32_t holder = holder_[block];
+    if (holder == 0 || BitmapSays(block)) {
+      ++block;
+      continue;
+    }
+    const uint32_t first = block;
+    while (block < allocBlocks && holder_[block] == holder && !BitmapSays(block)) ++block;
+    const uint32_t count = block - first;
+    const Owner& owner = owners_[holder - 1];
+    context_.Report(VerifyProblem::kBlockFreeInBitmap,
+                    fmt::format("{} of {} {} free in the bitmap", Blocks(first, count),
+                                DescribeOwner(owner), count == 1 ? "is" : "are"),
+                    {.first = first, .count = count, .id = owner.fileId, .forkType = owner.forkType});
+  }
   if (reportOrphans) {
     ForEachRun(allocBlocks, [&](uint32_t b) { return holder_[b] == 0 && BitmapSays(b); },
                [&](uint32_t first, uint32_t count) {
                  context_.Report(VerifyProblem::kOrphanBlock,
                                  fmt::format("{} {} marked in use but in no file (space lost, "
                                              "no data)",
-                                             Blocks(first, count), count == 1 ? "is" : "are"));
+                                             Blocks(first, count), count == 1 ? "is" : "are"),
+                                 {.first = first, .count = count});
                });
   }
   uint32_t free = 0;
@@ -167,7 +180,8 @@ void SpaceCheck::CompareWithBitmap(bool reportOrphans) {
   if (recorded != free) {
     context_.Report(VerifyProblem::kFreeBlockCount,
                     fmt::format("the MDB counts {} free allocation blocks, the bitmap {}",
-                                recorded, free));
+                                recorded, free),
+                    {.field = VerifyField::kFreeBlocks, .recorded = recorded, .found = free});
   }
 }
 

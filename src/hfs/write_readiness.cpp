@@ -64,4 +64,10 @@ WriteReadiness MountedVolume::PrepareForChanges() {
   return *readiness_;
 }
 
+WriteReadiness MountedVolume::PrepareForRepair() {
+  if (!mounted_) return WriteReadiness::kReadOnly;
+  if (!readiness_ && missingBytes_ == 0 && !readOnly_) readiness_ = WriteReadiness::kReady;
+  return PrepareForChanges();
+}
+
 }  // namespace tessaport

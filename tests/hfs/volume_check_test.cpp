@@ -12,6 +12,7 @@
 #include "fixtures/hfsutils_image.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/unit_table_test.h"
+#include "fixtures/volume_findings.h"
 #include "format/blank_image.h"
 #include "format/disk_format.h"
 #include "format/floppy_format.h"
@@ -25,21 +26,6 @@ namespace tessaport::testing {
 namespace {
 
 using Problem = VerifyProblem;
-
-// Checks the volume at `partitionStart` of an image, attached read-only.
-VerifyResult CheckImage(const std::string& path, uint32_t partitionStart = 0,
-                        uint32_t volumeBlocks = 0) {
-  DiskContext disks;
-  const AttachResult attached = AttachImage(disks, path, true);
-  EXPECT_TRUE(attached.unit) << attached.error;
-  VolumeDevice device(disks);
-  VerifyResult result;
-  if (attached.unit && device.SelectDevice(*attached.unit) != kKindNone) {
-    device.SetPartitionStart(partitionStart);
-    result = VerifyVolume(device, {volumeBlocks});
-  }
-  return result;
-}
 
 std::string Listing(const VerifyResult& result) {
   std::string text;
@@ -58,7 +44,7 @@ class VolumeCheckTest : public UnitTableTest {
 };
 
 void ExpectFreshVolume(const std::string& image) {
-  const VerifyResult result = CheckImage(image);
+  const VerifyResult result = VerifyImage(image);
   EXPECT_TRUE(result.Clean()) << Listing(result);
   EXPECT_EQ(result.volumeName, "Fresh");
   EXPECT_EQ(result.counts.folders, 1u);
@@ -99,11 +85,11 @@ TEST_F(VolumeCheckTest, PartitionsAreCleanUpToTheirAlternateMdb) {
   DetachAllImages(disks);
   for (const PlacedPartition& partition : placed) {
     SCOPED_TRACE(partition.name);
-    const VerifyResult result = CheckImage(disk, partition.start, partition.blocks);
+    const VerifyResult result = VerifyImage(disk, partition.start, partition.blocks);
     EXPECT_TRUE(result.Clean()) << Listing(result);
     EXPECT_EQ(result.volumeName, partition.name);
     // A partition taken for one block larger has no alternate MDB in its second-to-last block.
-    EXPECT_TRUE(CheckImage(disk, partition.start, partition.blocks + 1).Has(Problem::kAlternateMdb));
+    EXPECT_TRUE(VerifyImage(disk, partition.start, partition.blocks + 1).Has(Problem::kAlternateMdb));
   }
 }
 
@@ -114,9 +100,10 @@ TEST_F(VolumeCheckTest, HfsutilsVolumesAreClean) {
   };
   for (const Sample& sample : {Sample{"rich", RichVolumePath()},
                                Sample{"fragmented", FragmentedVolumePath()},
-                               Sample{"map nodes", MapNodesVolumePath()}}) {
+                               Sample{"map nodes", MapNodesVolumePath()},
+                               Sample{"bad blocks spared", SparedVolumePath()}}) {
     SCOPED_TRACE(sample.what);
-    const VerifyResult result = CheckImage(sample.path);
+    const VerifyResult result = VerifyImage(sample.path);
     EXPECT_TRUE(result.Clean()) << Listing(result);
   }
   // What the samples hold that the check has to walk through.
@@ -135,7 +122,7 @@ TEST_F(VolumeCheckTest, HfsutilsVolumesAreClean) {
   HfsImageEditor mapNodes(MapNodesVolumePath());
   EXPECT_NE(GetU32(mapNodes.TreeNode(btree::kCatalogTree, 0) + btree::kFLink), 0u)
       << "a catalog with a map node";
-  EXPECT_EQ(CheckImage(MapNodesVolumePath()).counts.files, static_cast<uint32_t>(kMapNodesFiles));
+  EXPECT_EQ(VerifyImage(MapNodesVolumePath()).counts.files, static_cast<uint32_t>(kMapNodesFiles));
 }
 
 TEST_F(VolumeCheckTest, CorpusVolumesAreClean) {
@@ -150,7 +137,7 @@ TEST_F(VolumeCheckTest, CorpusVolumesAreClean) {
                                Sample{"macio-FormattedEmptyHFS5MB.hda", 96, 0},
                                Sample{"cp2-apm-prodos-hfs.iso", 1604, 0}}) {
     SCOPED_TRACE(sample.file);
-    const VerifyResult result = CheckImage(CorpusFile(std::string("images/") + sample.file),
+    const VerifyResult result = VerifyImage(CorpusFile(std::string("images/") + sample.file),
                                            sample.start, sample.blocks);
     EXPECT_TRUE(result.Clean()) << Listing(result);
     EXPECT_GE(result.counts.folders, 1u);
@@ -336,6 +323,18 @@ const DamageCase kDamage[] = {
        PutU32(leaf + GetU16(leaf + btree::RecordOffsetEntry(last)) + extents::kFileId, 0xFFFFFFF0);
      },
      Problem::kOverflowRecord},
+    {"bad block free in the bitmap", SparedVolumePath,
+     [](HfsImageEditor& e) {
+       SetBit(Bitmap(e), kSparedStart, false);
+       AddToU16(e.Mdb() + mdb::kFreeBks, 1);
+     },
+     Problem::kBlockFreeInBitmap},
+    {"file extent over a bad block", SparedVolumePath,
+     [](HfsImageEditor& e) {
+       uint8_t* extent = FileData(e, "first") + catalog::kDataExtents;
+       PutU16(extent, static_cast<uint16_t>(kSparedStart + kSparedCount - GetU16(extent + 2)));
+     },
+     Problem::kBlockUsedTwice},
     {"map node linked to itself", MapNodesVolumePath,
      [](HfsImageEditor& e) {
        const uint32_t map = GetU32(CatalogHeader(e) + btree::kFLink);
@@ -360,7 +359,7 @@ TEST_P(DamagedVolumeCheck, FindsTheDamage) {
     GetParam().damage(editor);
     editor.Save();
   }
-  const VerifyResult result = CheckImage(path);
+  const VerifyResult result = VerifyImage(path);
   EXPECT_TRUE(result.Has(GetParam().expected)) << Listing(result);
   EXPECT_FALSE(result.CleanButMild()) << Listing(result);
 }
@@ -406,7 +405,7 @@ TEST_F(VolumeCheckTest, LostSpaceIsMild) {
       c.damage(editor);
       editor.Save();
     }
-    const VerifyResult result = CheckImage(path);
+    const VerifyResult result = VerifyImage(path);
     ASSERT_EQ(result.findings.size(), 1u) << Listing(result);
     EXPECT_EQ(result.findings[0].problem, c.expected);
     EXPECT_TRUE(result.CleanButMild());
@@ -422,7 +421,7 @@ TEST_F(VolumeCheckTest, ALostLeafIsNotTakenForMissingRecords) {
     std::fill_n(ManyLeaf(editor, 3), btree::kNodeSize, 0xA5);
     editor.Save();
   }
-  const VerifyResult result = CheckImage(path);
+  const VerifyResult result = VerifyImage(path);
   EXPECT_TRUE(result.Has(Problem::kNodeMalformed)) << Listing(result);
   for (const Problem absent : {Problem::kMissingThread, Problem::kValence, Problem::kVolumeCounts,
                                Problem::kRecordCount, Problem::kOrphanBlock}) {
@@ -443,7 +442,7 @@ TEST_F(VolumeCheckTest, ControlCharactersInNamesAreShownEscaped) {
     AddToU16(editor.FindCatalogRecord(kRootFolderId, "Icon\r").Data() + catalog::kFolderValence, 1);
     editor.Save();
   }
-  const VerifyResult result = CheckImage(path);
+  const VerifyResult result = VerifyImage(path);
   ASSERT_EQ(result.findings.size(), 1u) << Listing(result);
   EXPECT_EQ(result.findings[0].text, "folder 16 \"Icon\\x0D\": valence 1, it holds 0 items");
 }
@@ -460,7 +459,7 @@ TEST_F(VolumeCheckTest, GarbageEndsWithFindings) {
     }
     editor.Save();
   }
-  const VerifyResult result = CheckImage(path);
+  const VerifyResult result = VerifyImage(path);
   EXPECT_TRUE(result.Has(Problem::kHeaderNode)) << Listing(result);
 }
 
