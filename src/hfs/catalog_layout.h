@@ -67,6 +67,8 @@ inline constexpr size_t kDataExtents = 74;     // extent record
 inline constexpr size_t kRsrcExtents = 86;     // extent record
 
 inline constexpr uint16_t kInvisibleFlag = 0x4000;
+// File flags (kFileFlags): the file is locked.
+inline constexpr uint8_t kFileLockedFlag = 0x01;
 
 // Thread record.
 inline constexpr size_t kThreadParentId = 10;  // u32
