@@ -2,16 +2,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
-#include <thread>
 
 #include "ui/new_disk_image.h"
+#include "ui/qt/format_dialog.h"
 #include "ui/qt/icons.h"
+#include "ui/qt/item_dialogs.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -185,13 +185,7 @@ void MainWindow::RunCommandId(CommandId id) {
 bool MainWindow::RunBusy(const std::function<void()>& work) {
   if (busy_) return false;
   busy_ = true;
-  QEventLoop loop;
-  std::thread worker([&] {
-    work();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
+  RunBesideUiThread(work);
   busy_ = false;
   if (closeRequested_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   return true;
@@ -246,6 +240,38 @@ bool MainWindow::EditPreferences(PreferencesForm& form) {
     accepted = dialog.exec() == QDialog::Accepted;
   });
   return accepted;
+}
+
+bool MainWindow::EditMacInfo(MacInfoForm& form) {
+  bool accepted = false;
+  RunOnUiThread(this, [&] {
+    MacInfoDialog dialog(form, shell_, this);
+    accepted = dialog.exec() == QDialog::Accepted;
+  });
+  return accepted;
+}
+
+bool MainWindow::EditPcInfo(PcInfoForm& form) {
+  bool accepted = false;
+  RunOnUiThread(this, [&] {
+    PcInfoDialog dialog(form, shell_, this);
+    accepted = dialog.exec() == QDialog::Accepted;
+  });
+  return accepted;
+}
+
+void MainWindow::InspectResources(ResourceInspector& inspector) {
+  RunOnUiThread(this, [&] {
+    ResourceInspectorDialog dialog(inspector, shell_, client_.PcFolder(), this);
+    dialog.exec();
+  });
+}
+
+void MainWindow::EditFormat(FormatEditor& editor, const std::function<void()>& format) {
+  RunOnUiThread(this, [&] {
+    FormatDialog dialog(editor, shell_, format, this);
+    dialog.exec();
+  });
 }
 
 void MainWindow::ShowAbout() {

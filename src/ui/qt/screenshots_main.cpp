@@ -1,7 +1,8 @@
 // tessaport-screenshots OUTDIR PCFOLDER IMAGE...: saves pictures of the program's windows
 // as PNG files in OUTDIR: the main window at the Volume list, inside the first volume's
-// first folder beside PCFOLDER, the progress dialog of a copy, the Preferences dialog and
-// the About box. Run by scripts/screenshots on a virtual display.
+// first folder beside PCFOLDER, the two File Properties dialogs, the Resource Inspector
+// with a preview, the Format/Partition dialog, the progress dialog of a copy, the
+// Preferences dialog and the About box. Run by scripts/screenshots on a virtual display.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "ui/format_editor.h"
+#include "ui/qt/format_dialog.h"
+#include "ui/qt/item_dialogs.h"
 #include "ui/qt/main_window.h"
 
 namespace {
@@ -24,6 +28,55 @@ bool Save(QWidget* widget, const QString& folder, const char* name) {
   const bool saved = widget->grab().save(path, "PNG");
   std::printf("%s: %s\n", name, saved ? "saved" : "NOT SAVED");
   return saved;
+}
+
+// The item dialogs over the selected Macintosh file and the first PC file; the Format
+// dialog over the first hard disk with a table of two partitions (nothing is formatted).
+bool SaveItemDialogs(MainWindow& window, MacVolumeSession& session, const QString& out, int file) {
+  bool ok = true;
+  ClientWindow& client = window.Client();
+  QtShell& shell = window.Shell();
+  if (file >= 0) {
+    const std::optional<MacItemRef> item =
+        MacItemOfRow(client.MacList(), static_cast<size_t>(file), session.CurrentFolder());
+    std::optional<MacInfoForm> form = item ? MacInfoForm::Open(session, *item, shell) : std::nullopt;
+    if (form) {
+      MacInfoDialog dialog(*form, shell, &window);
+      dialog.show();
+      ok = Save(&dialog, out, "properties-mac.png") && ok;
+    }
+    std::optional<ResourceInspector> inspector = ResourceInspector::Open(
+        session, client.MacList(), static_cast<size_t>(file), session.CurrentFolder(), shell);
+    if (inspector) {
+      ResourceInspectorDialog dialog(*inspector, shell, client.PcFolder(), &window);
+      dialog.show();
+      dialog.List()->setCurrentRow(0);
+      ok = Save(&dialog, out, "resource-inspector.png") && ok;
+    }
+  }
+  for (size_t row = client.PcList().FirstContentRow(); row < client.PcList().RowCount(); ++row) {
+    if (client.PcList().Rows()[row].kind != RowKind::kFile) continue;
+    std::optional<PcInfoForm> form = PcInfoForm::Open(client.PcList(), row, client.PcFolder());
+    if (!form) break;
+    PcInfoDialog dialog(*form, shell, &window);
+    dialog.show();
+    ok = Save(&dialog, out, "properties-pc.png") && ok;
+    break;
+  }
+  FormatEditor editor(FormatDrives(session));
+  for (size_t i = 0; i < editor.Drives().size(); ++i) {
+    if (editor.Drives()[i].driveClass == DriveClass::kScsiDisk) {
+      editor.ChooseDrive(i);
+      editor.EndPartitionEdit("System", "10", shell);
+      editor.Add(shell);
+      editor.EndPartitionEdit("Work", "20", shell);
+      break;
+    }
+  }
+  FormatDialog format(editor, shell, [] {}, &window);
+  format.show();
+  ok = Save(&format, out, "format.png") && ok;
+  return ok;
 }
 
 int FirstRowOfKind(const ListModel& list, RowKind kind) {
@@ -67,6 +120,7 @@ int main(int argc, char** argv) {
   window.Client().SetSelection(ListSide::kMac, mac->SelectedRows());
   window.View()->Refresh();
   ok = Save(&window, out, "main-folder.png") && ok;
+  ok = SaveItemDialogs(window, session, out, file) && ok;
 
   // The progress dialog during a copy of the selected file to the PC folder.
   bool progressSaved = false;
