@@ -30,13 +30,28 @@ bool Save(QWidget* widget, const QString& folder, const char* name) {
   return saved;
 }
 
-// The item dialogs over the selected Macintosh file and the first PC file; the Format
-// dialog over the first hard disk with a table of two partitions (nothing is formatted).
-bool SaveItemDialogs(MainWindow& window, MacVolumeSession& session, const QString& out, int file) {
+// The first file of the Macintosh list that has resources, or -1.
+int FirstFileWithResources(ClientWindow& client, MacVolumeSession& session) {
+  const ListModel& list = client.MacList();
+  for (size_t row = list.FirstContentRow(); row < list.RowCount(); ++row) {
+    CatalogEntry entry;
+    if (list.Rows()[row].kind == RowKind::kFile &&
+        session.ItemEntry(session.CurrentFolder(), list.Rows()[row].name, entry) == FileResult::kOk &&
+        entry.resourceLength > 0) {
+      return static_cast<int>(row);
+    }
+  }
+  return -1;
+}
+
+// The item dialogs over the first Macintosh file with resources and the first PC file; the
+// Format dialog over the first hard disk with a table of two partitions (nothing is
+// formatted).
+bool SaveItemDialogs(MainWindow& window, MacVolumeSession& session, const QString& out) {
   bool ok = true;
   ClientWindow& client = window.Client();
   QtShell& shell = window.Shell();
-  if (file >= 0) {
+  if (const int file = FirstFileWithResources(client, session); file >= 0) {
     const std::optional<MacItemRef> item =
         MacItemOfRow(client.MacList(), static_cast<size_t>(file), session.CurrentFolder());
     std::optional<MacInfoForm> form = item ? MacInfoForm::Open(session, *item, shell) : std::nullopt;
@@ -120,7 +135,7 @@ int main(int argc, char** argv) {
   window.Client().SetSelection(ListSide::kMac, mac->SelectedRows());
   window.View()->Refresh();
   ok = Save(&window, out, "main-folder.png") && ok;
-  ok = SaveItemDialogs(window, session, out, file) && ok;
+  ok = SaveItemDialogs(window, session, out) && ok;
 
   // The progress dialog during a copy of the selected file to the PC folder.
   bool progressSaved = false;
