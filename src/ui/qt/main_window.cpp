@@ -64,6 +64,18 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
+// Shows a dialog made of `args` and the window modally on the UI thread; true when it was
+// accepted.
+template <typename Dialog, typename... Args>
+bool ExecOnUiThread(QWidget* window, Args&&... args) {
+  bool accepted = false;
+  RunOnUiThread(window, [&] {
+    Dialog dialog(args..., window);
+    accepted = dialog.exec() == QDialog::Accepted;
+  });
+  return accepted;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QtSettingsStore& settings, MacVolumeSession& session)
@@ -243,35 +255,17 @@ bool MainWindow::EditPreferences(PreferencesForm& form) {
 }
 
 bool MainWindow::EditMacInfo(MacInfoForm& form) {
-  bool accepted = false;
-  RunOnUiThread(this, [&] {
-    MacInfoDialog dialog(form, shell_, this);
-    accepted = dialog.exec() == QDialog::Accepted;
-  });
-  return accepted;
+  return ExecOnUiThread<MacInfoDialog>(this, form, shell_);
 }
 
-bool MainWindow::EditPcInfo(PcInfoForm& form) {
-  bool accepted = false;
-  RunOnUiThread(this, [&] {
-    PcInfoDialog dialog(form, shell_, this);
-    accepted = dialog.exec() == QDialog::Accepted;
-  });
-  return accepted;
-}
+bool MainWindow::EditPcInfo(PcInfoForm& form) { return ExecOnUiThread<PcInfoDialog>(this, form, shell_); }
 
 void MainWindow::InspectResources(ResourceInspector& inspector) {
-  RunOnUiThread(this, [&] {
-    ResourceInspectorDialog dialog(inspector, shell_, client_.PcFolder(), this);
-    dialog.exec();
-  });
+  static_cast<void>(ExecOnUiThread<ResourceInspectorDialog>(this, inspector, shell_, client_.PcFolder()));
 }
 
 void MainWindow::EditFormat(FormatEditor& editor, const std::function<void()>& format) {
-  RunOnUiThread(this, [&] {
-    FormatDialog dialog(editor, shell_, format, this);
-    dialog.exec();
-  });
+  static_cast<void>(ExecOnUiThread<FormatDialog>(this, editor, shell_, format));
 }
 
 void MainWindow::ShowAbout() {
