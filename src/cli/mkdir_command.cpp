@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/device_writes.h"
-#include "cli/file_result_text.h"
+#include "hfs/file_result_text.h"
 #include "cli/volume_session.h"
 
 namespace tessaport {

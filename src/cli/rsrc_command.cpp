@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/volume_session.h"
 #include "hfs/mac_roman.h"
+#include "transfer/resource_fork_reader.h"
 #include "transfer/resource_map.h"
 
 namespace tessaport {
@@ -18,34 +19,6 @@ struct RsrcOptions {
   std::string path;
   int volumeIndex = 0;
   std::vector<std::string> extract;  // N FILE
-};
-
-// The resource fork of an open file, read at any offset through the read engine.
-class ResourceForkReader : public RandomAccessSource {
- public:
-  ResourceForkReader(MountedVolume& volume, MacFile& file) : volume_(volume), file_(file) {
-    const int64_t end = volume_.SeekResourceFork(file_, 0, 2);
-    size_ = end > 0 ? static_cast<uint64_t>(end) : 0;
-  }
-  uint64_t Size() const override { return size_; }
-  bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) override {
-    if (offset > size_ || count > size_ - offset) return false;
-    if (volume_.SeekResourceFork(file_, static_cast<int64_t>(offset), 0) != static_cast<int64_t>(offset)) {
-      return false;
-    }
-    for (size_t done = 0; done < count;) {
-      const uint32_t want = static_cast<uint32_t>(std::min<size_t>(count - done, kPieceSize));
-      const int64_t got = volume_.ReadResourceFork(file_, buffer + done, want);
-      if (got <= 0) return false;
-      done += static_cast<size_t>(got);
-    }
-    return true;
-  }
-
- private:
-  MountedVolume& volume_;
-  MacFile& file_;
-  uint64_t size_ = 0;
 };
 
 std::string MapFailure(ResourceMapStatus status, const std::string& path) {

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "cli/device_writes.h"
-#include "cli/file_result_text.h"
+#include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
 #include "hfs/volume_refusals.h"
 

@@ -250,4 +250,46 @@ FileResult MountedVolume::RenameMacItem(std::string_view oldPath, std::string_vi
   return result;
 }
 
+// The root folder's record is keyed by the volume's name under the root's parent: the
+// record moves to the new key, the root's thread names it, and the MDB takes the name, all
+// in one transaction.
+FileResult MountedVolume::RenameVolume(std::string_view name) {
+  if (!IsMounted()) return FileResult::kFailed;
+  if (readOnly_) return FileResult::kReadOnly;
+  if (name.empty() || name.size() > mdb::kMaxNameLength || name.find(':') != std::string_view::npos) {
+    return FileResult::kFailed;
+  }
+  const std::string oldName = VolumeName();
+  KeyBuffer key{};
+  RecordBuffer record{};
+  TreeCursor cursor;
+  const SearchResult found = SearchRecord(
+      btree::kCatalogTree, SearchKey::Catalog(kRootParentId, oldName), cursor, key, record);
+  if (found == SearchResult::kDamaged) return FileResult::kDamaged;
+  if (found != SearchResult::kFound || record[catalog::kRecordType] != catalog::kFolderRecord ||
+      ItemId(record) != kRootFolderId) {
+    return FileResult::kNotFound;
+  }
+  if (name == oldName) return FileResult::kOk;
+
+  Transaction transaction(*this);
+  if (DeleteRecord(btree::kCatalogTree, SearchKey::Catalog(kRootParentId, oldName)) !=
+      TreeResult::kDone) {
+    return FileResult::kFailed;
+  }
+  std::vector<uint8_t> newKey = CatalogLeafKey(kRootParentId, name);
+  newKey[catalog::kKeyReserved] = key[catalog::kKeyReserved];
+  const TreeResult inserted =
+      InsertRecord(btree::kCatalogTree, newKey, std::span(record.data(), catalog::kFolderRecordSize));
+  if (inserted != TreeResult::kDone) {
+    return inserted == TreeResult::kRefused ? FileResult::kFailed : FileResultOf(inserted);
+  }
+  const FileResult thread = RewriteThread(kRootFolderId, kRootParentId, name);
+  if (thread != FileResult::kOk) return thread;
+  mdb_.Edit().SetVolumeName(name);
+  const FileResult result = FileResultOf(transaction.Commit());
+  if (result == FileResult::kOk) (void)FlushVolume();
+  return result;
+}
+
 }  // namespace tessaport

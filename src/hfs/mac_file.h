@@ -75,6 +75,9 @@ std::array<char, 4> FileType(const MacFile& file);
 std::array<char, 4> FileCreator(const MacFile& file);
 void SetFinderFlags(MacFile& file, uint16_t flags);
 uint16_t FinderFlags(const MacFile& file);
+// The file flags byte (catalog::kFileLockedFlag).
+void SetFileFlags(MacFile& file, uint8_t flags);
+uint8_t FileFlags(const MacFile& file);
 uint32_t FileId(const MacFile& file);
 uint32_t DataLength(const MacFile& file);
 uint32_t ResourceLength(const MacFile& file);

@@ -235,6 +235,10 @@ class MountedVolume {
   // kLocked. A rename that changes only the case of the name is allowed.
   FileResult RenameMacItem(std::string_view oldPath, std::string_view newPath,
                            FileLocks locks = FileLocks::kHonour);
+  // Renames the volume: the MDB's name, the root folder's record and its thread together.
+  // `name` is 1 to 27 characters without a colon (kFailed otherwise); kOk, kFailed,
+  // kNotFound (no root record under the volume's name), kDamaged, kReadOnly.
+  FileResult RenameVolume(std::string_view name);
 
   // Counts of the node cache, for tests and benchmarks.
   const NodeCache* Cache() const { return cache_.get(); }

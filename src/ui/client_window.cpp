@@ -244,6 +244,12 @@ bool ClientWindow::SetSelection(ListSide side, const std::vector<size_t>& rows) 
   return clearedOther;
 }
 
+void ClientWindow::MacLevelRenamed(size_t level, const std::string& macName) {
+  if (level >= macPath_.size()) return;
+  macPath_[level].name = macName;
+  if (level == 0) rescanWhenLeaving_ = true;
+}
+
 // ---- Navigation ----
 
 void ClientWindow::DoubleClickMac(size_t row) {

@@ -126,6 +126,12 @@ class ClientWindow {
   void FillPcList();
   void RecomputeState();
 
+  // The session the Macintosh list shows, for the dialogs of its items.
+  MacVolumeSession& Session() { return mac_; }
+  // The folder of path row `level` was renamed (Mac Roman); level 0 is the volume, whose
+  // entry in the Volume list follows at the next scan.
+  void MacLevelRenamed(size_t level, const std::string& macName);
+
  private:
   struct MacLevel {
     std::string name;  // Mac Roman

@@ -6,6 +6,8 @@
 #include "disk/image/image_attach.h"
 #include "disk/image/image_drive.h"
 #include "hfs/volume_refusals.h"
+#include "format/disk_format.h"
+#include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
 
 namespace tessaport {
@@ -195,6 +197,67 @@ MacListStatus MacVolumeSession::ListFolder(uint32_t folderId, std::vector<MacFol
   entries.clear();
   if (!open_) return MacListStatus::kNotFound;
   return ListMacFolder(volume_, folderId, entries);
+}
+
+FileResult MacVolumeSession::ItemEntry(uint32_t parentId, std::string_view name, CatalogEntry& entry) {
+  if (!open_) return FileResult::kFailed;
+  return volume_.GetCatalogEntry(parentId, name, entry);
+}
+
+FileResult MacVolumeSession::StoreFileInfo(uint32_t parentId, std::string_view name,
+                                           const std::array<char, 4>& type,
+                                           const std::array<char, 4>& creator, uint16_t finderFlags,
+                                           uint8_t fileFlags) {
+  if (!open_) return FileResult::kFailed;
+  volume_.SetCurrentFolderId(parentId);
+  MacFile file;
+  const FileResult opened = volume_.OpenMacFile(":" + std::string(name), kOpenRead | kOpenWrite, file);
+  if (opened != FileResult::kOk) return opened;
+  SetFileTypeCreator(file, type, creator);
+  SetFinderFlags(file, finderFlags);
+  SetFileFlags(file, fileFlags);
+  return volume_.CloseMacFile(file);
+}
+
+FileResult MacVolumeSession::RenameItem(uint32_t parentId, std::string_view oldName,
+                                        std::string_view newName) {
+  if (!open_) return FileResult::kFailed;
+  volume_.SetCurrentFolderId(parentId);
+  return volume_.RenameMacItem(":" + std::string(oldName), ":" + std::string(newName));
+}
+
+FileResult MacVolumeSession::RenameVolume(std::string_view name) {
+  if (!open_) return FileResult::kFailed;
+  return volume_.RenameVolume(name);
+}
+
+FileResult MacVolumeSession::ReadResourceFork(uint32_t parentId, std::string_view name,
+                                              const std::function<void(RandomAccessSource& fork)>& use) {
+  if (!open_) return FileResult::kFailed;
+  volume_.SetCurrentFolderId(parentId);
+  MacFile file;
+  const FileResult opened = volume_.OpenMacFile(":" + std::string(name), kOpenRead, file);
+  if (opened != FileResult::kOk) return opened;
+  ResourceForkReader fork(volume_, file);
+  use(fork);
+  return volume_.CloseMacFile(file);
+}
+
+MacVolumeSession::FormatUse MacVolumeSession::FormatUseOf(uint16_t unit) const {
+  const auto found = drives_.find(unit);
+  if (found == drives_.end()) return FormatUse::kImage;
+  const DriveCandidate& drive = found->second.drive;
+  const bool offered = (drive.type == HostDriveType::kFloppy || drive.removable) &&
+                       drive.type != HostDriveType::kCdRom && drive.busyReason.empty();
+  if (!offered) return FormatUse::kNotOffered;
+  return found->second.writable ? FormatUse::kWritable : FormatUse::kAskFirst;
+}
+
+FormatStatus MacVolumeSession::FormatDisk(uint16_t unit, uint16_t kind,
+                                          const std::vector<PartitionRow>& table) {
+  if (volume_.IsMounted()) volume_.UnmountVolume();
+  open_ = false;
+  return FormatMacDisk(disks_, unit, kind, table);
 }
 
 }  // namespace tessaport

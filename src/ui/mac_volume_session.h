@@ -7,7 +7,9 @@
 // long operation and takes it back when the operation ends.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +18,10 @@
 
 #include "disk/disk_context.h"
 #include "disk/linux/machine_drives.h"
+#include "format/format_status.h"
+#include "format/partition_map_writer.h"
 #include "hfs/mounted_volume.h"
+#include "transfer/byte_stream.h"
 #include "transfer/mac_folder_source.h"
 #include "ui/mac_writer.h"
 
@@ -112,6 +117,29 @@ class MacVolumeSession : public MacFolderSource {
   // The write side: null until one is installed (the session does not own it).
   MacWriter* Writer() const { return writer_; }
   void SetWriter(MacWriter* writer) { writer_ = writer; }
+
+  // Items of the open volume, named by the folder that holds them and their Mac Roman
+  // name: what the File Properties and Resource Inspector dialogs read and change.
+  FileResult ItemEntry(uint32_t parentId, std::string_view name, CatalogEntry& entry);
+  // Stores a file's type, creator, Finder flags and file flags (locked) through the file
+  // opened for writing.
+  FileResult StoreFileInfo(uint32_t parentId, std::string_view name, const std::array<char, 4>& type,
+                           const std::array<char, 4>& creator, uint16_t finderFlags,
+                           uint8_t fileFlags);
+  FileResult RenameItem(uint32_t parentId, std::string_view oldName, std::string_view newName);
+  FileResult RenameVolume(std::string_view name);
+  // Opens the file for reading and hands its resource fork to `use`; the file is closed
+  // after. kOk, or why the file could not be opened.
+  FileResult ReadResourceFork(uint32_t parentId, std::string_view name,
+                              const std::function<void(RandomAccessSource& fork)>& use);
+
+  // Formatting: whether the unit may take a format. Images: as their device says; the
+  // machine's floppy drives and removable disks that nothing else uses: at once when the
+  // user allowed writes, else after asking; other drives never.
+  enum class FormatUse : uint8_t { kImage, kWritable, kAskFirst, kNotOffered };
+  FormatUse FormatUseOf(uint16_t unit) const;
+  // The format operation on a unit (see FormatMacDisk); any open volume is closed first.
+  FormatStatus FormatDisk(uint16_t unit, uint16_t kind, const std::vector<PartitionRow>& table);
 
   // The mounted volume itself, for the copy engine.
   MountedVolume& Volume() { return volume_; }

@@ -1,5 +1,7 @@
 #include "ui/main_commands.h"
 
+#include "ui/format_command.h"
+#include "ui/item_commands.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -54,11 +56,11 @@ bool RunCommand(CommandId id, ClientWindow& client, Shell& shell, UiDialogs& dia
       return client.Delete();
     case CommandId::kProperties:
       if (!state.Has(CommandFlag::kProperties)) return refuse(ui_text::kPropertiesNeedsOneItem);
-      shell.ShowMessage(ui_text::NotAvailable("The File Properties dialog"));
+      ShowFileProperties(client, shell, dialogs);
       return true;
     case CommandId::kFormat:
       if (!state.Has(CommandFlag::kFormat)) return refuse(ui_text::kFormatWithVolumeOpen);
-      shell.ShowMessage(ui_text::NotAvailable("Formatting Macintosh disks"));
+      RunFormatDialog(client, shell, dialogs);
       return true;
     case CommandId::kHelp:
       dialogs.ShowHelp();
@@ -74,7 +76,7 @@ bool RunCommand(CommandId id, ClientWindow& client, Shell& shell, UiDialogs& dia
       return true;
     case CommandId::kInspector:
       if (!state.Has(CommandFlag::kInspector)) return refuse(ui_text::kInspectorNeedsOneFile);
-      shell.ShowMessage(ui_text::NotAvailable("The Resource Inspector"));
+      InspectResources(client, shell, dialogs);
       return true;
   }
   return false;

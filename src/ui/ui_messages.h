@@ -82,6 +82,20 @@ inline constexpr std::string_view kAllowDriveWrites =
 inline constexpr std::string_view kDriveStaysReadOnly =
     "The drive cannot be opened for writing; it stays read-only: ";
 
+// The information dialogs, the resource inspector and the format dialog (caption "Status",
+// exclamation icon, unless said otherwise).
+inline constexpr std::string_view kMacInfoNotStored = "Unable to modify Macintosh creator/type fields!";
+inline constexpr std::string_view kMacRenameFailed = "Error renaming Macintosh file or folder!";
+inline constexpr std::string_view kPcFolderNotRenamed = "You cannot rename a PC folder!";
+inline constexpr std::string_view kPcRenameFailed = "Error renaming PC file!";
+// Caption "Tessaport", Yes and No.
+inline constexpr std::string_view kPcExtensionQuestion =
+    "You are about to change the type (extension) of the selected file. Is this what you want "
+    "to do?";
+inline constexpr std::string_view kOnlyFilesHaveResources = "Only Macintosh files can have resources!";
+inline constexpr std::string_view kMacFileNotOpened = "Unable to open Macintosh file!";
+inline constexpr std::string_view kNoResources = "The selected Macintosh file has no resources!";
+
 // The dialog runtime's error boxes (caption "Quirra").
 inline constexpr std::string_view kCaptionRuntime = "Quirra";
 inline constexpr std::string_view kCannotCreateDialog = "Cannot create dialog box ";

@@ -98,6 +98,11 @@ TEST_F(CatalogChanges, RefusedChangesLeaveTheVolumeAlone) {
        FileResult::kMoveIntoItself},
       {"move a folder into its grandchild", [](auto& v) { return v.RenameMacItem("A", "A:B:C:A"); },
        FileResult::kMoveIntoItself},
+      {"volume name with a colon", [](auto& v) { return v.RenameVolume("a:b"); }, FileResult::kFailed},
+      {"empty volume name", [](auto& v) { return v.RenameVolume(""); }, FileResult::kFailed},
+      {"volume name of 28 characters",
+       [](auto& v) { return v.RenameVolume(std::string(28, 'x')); }, FileResult::kFailed},
+      {"volume to its own name", [](auto& v) { return v.RenameVolume("Changes"); }, FileResult::kOk},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.change(volume()), c.result) << c.what;
@@ -152,6 +157,28 @@ TEST_F(CatalogChanges, RenameAndMove) {
   ASSERT_TRUE(listed && listed->size() == 1);
   EXPECT_EQ(listed->front().name, "C");
   EXPECT_EQ(oracle->ReadData("top"), PatternBytes(3000, 1));
+}
+
+// The volume's name lives in the MDB and in the root folder's key and thread: all three
+// change together, and hfsutils reads the new name and the same contents.
+TEST_F(CatalogChanges, RenameVolume) {
+  const std::string longest(27, 'n');
+  for (const std::string& name : {std::string("Renamed Disk"), longest, std::string("renamed disk")}) {
+    ASSERT_EQ(volume().RenameVolume(name), FileResult::kOk) << name;
+    EXPECT_EQ(volume().VolumeName(), name);
+    CatalogEntry root;
+    ASSERT_EQ(volume().GetCatalogEntry(kRootParentId, name, root), FileResult::kOk);
+    EXPECT_EQ(root.id, kRootFolderId);
+    EXPECT_EQ(Thread(kRootFolderId), (std::pair{kRootParentId, name}));
+    ExpectClean();
+  }
+  scratch_.Unmount();
+  std::optional<HfsutilsImage> oracle = HfsutilsImage::Open(scratch_.Path());
+  ASSERT_TRUE(oracle);
+  EXPECT_EQ(oracle->VolumeName(), "renamed disk");
+  const auto listed = oracle->List("");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->size(), 2u);  // A and D
 }
 
 // A file whose flags promise a thread record: rename and move rewrite it, delete removes it.

@@ -368,7 +368,7 @@ TEST(MainCommandsTest, PreconditionMessagesAndDialogs) {
   ASSERT_TRUE(f.Start({UiVolumePath()}));
   const auto run = [&f](CommandId id) { return RunCommand(id, f.client, f.shell, f.dialogs); };
 
-  EXPECT_TRUE(run(CommandId::kFormat));  // no volume open: allowed (its dialog comes later)
+  EXPECT_TRUE(run(CommandId::kFormat));  // no volume open: allowed
   EXPECT_FALSE(run(CommandId::kProperties));
   f.client.DoubleClickMac(0);
   EXPECT_FALSE(run(CommandId::kFormat));
@@ -382,21 +382,17 @@ TEST(MainCommandsTest, PreconditionMessagesAndDialogs) {
   EXPECT_TRUE(run(CommandId::kHelp));
   EXPECT_TRUE(run(CommandId::kPreferences));
   EXPECT_TRUE(run(CommandId::kExit));
-  EXPECT_EQ(f.dialogs.calls, (Texts{"about", "help", "preferences", "close"}));
+  EXPECT_EQ(f.dialogs.calls, (Texts{"format", "about", "help", "preferences", "close"}));
+  EXPECT_EQ(f.dialogs.macInfoShown.size(), 1u);
   EXPECT_EQ(
       f.shell.Messages(),
-      (Texts{"message Tessaport/information/ok: Formatting Macintosh disks is not available yet "
-             "in this version of Tessaport.",
-             "message Tessaport/stop/ok: Before you can view file attributes you must first select "
+      (Texts{"message Tessaport/stop/ok: Before you can view file attributes you must first select "
              "a single file by clicking in the Macintosh files windows or in the PC files window.",
              "message Tessaport/stop/ok: You cannot have a Macintosh volume open when formatting a "
              "new Macintosh volume.",
              "message Tessaport/stop/ok: You must file select a Macintosh file that contains the "
              "resources you wish to inspect.",
-             "message Tessaport/information/ok: The Resource Inspector is not available yet in "
-             "this version of Tessaport.",
-             "message Tessaport/information/ok: The File Properties dialog is not available yet in "
-             "this version of Tessaport."}));
+             "message Status/exclamation/ok: The selected Macintosh file has no resources!"}));
 }
 
 }  // namespace

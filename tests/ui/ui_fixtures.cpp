@@ -69,6 +69,41 @@ bool ScriptedDialogs::EditPreferences(PreferencesForm& form) {
   return preferencesOk;
 }
 
+namespace {
+
+template <typename Form>
+bool RunSteps(Form& form, std::deque<std::function<bool(Form&)>>& steps, Shell* shell) {
+  while (!steps.empty()) {
+    const std::function<bool(Form&)> step = steps.front();
+    steps.pop_front();
+    if (!step(form)) return false;
+    if (form.Accept(*shell) == DialogEnd::kClose) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ScriptedDialogs::EditMacInfo(MacInfoForm& form) {
+  macInfoShown.push_back(form);
+  return RunSteps(form, macInfoSteps, shell);
+}
+
+bool ScriptedDialogs::EditPcInfo(PcInfoForm& form) {
+  pcInfoShown.push_back(form);
+  return RunSteps(form, pcInfoSteps, shell);
+}
+
+void ScriptedDialogs::InspectResources(ResourceInspector& inspector) {
+  inspectorRows.push_back(inspector.Rows());
+  if (inspectorClicks) inspectorClicks(inspector);
+}
+
+void ScriptedDialogs::EditFormat(FormatEditor& editor, const std::function<void()>& format) {
+  calls.push_back("format");
+  if (formatClicks) formatClicks(editor, format);
+}
+
 MacWriteStatus RecordingWriter::Record(const char* what, uint32_t parentId, std::string_view name) {
   calls.push_back(std::string(what) + " " + std::to_string(parentId) + " " + std::string(name));
   return std::find(refuse.begin(), refuse.end(), name) != refuse.end() ? MacWriteStatus::kFailed
@@ -113,7 +148,9 @@ ClientFixture::ClientFixture()
     : pcRoot(dir.Path().string()),
       client(shell, session, settings, [this] {
         return std::vector<PcRoot>{{PcRootKind::kHome, pcRoot}};
-      }) {}
+      }) {
+  dialogs.shell = &shell;
+}
 
 bool ClientFixture::Start(const std::vector<std::string>& images, const std::string& pcFolder) {
   return client.Start(images, pcFolder.empty() ? pcRoot : pcFolder);

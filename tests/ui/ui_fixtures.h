@@ -3,6 +3,8 @@
 // PC tree whose only root is a temporary folder.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +14,11 @@
 #include "transfer/memory_settings_store.h"
 #include "ui/client_window.h"
 #include "ui/copy_engine.h"
+#include "ui/format_editor.h"
+#include "ui/mac_info_form.h"
 #include "ui/mac_writer.h"
+#include "ui/pc_info_form.h"
+#include "ui/resource_inspector.h"
 #include "ui/ui_dialogs.h"
 
 namespace tessaport::testing {
@@ -27,6 +33,10 @@ class ScriptedDialogs : public UiDialogs {
  public:
   std::optional<std::string> AskNewFolderName(const NewFolderRequest& request) override;
   bool EditPreferences(PreferencesForm& form) override;
+  bool EditMacInfo(MacInfoForm& form) override;
+  bool EditPcInfo(PcInfoForm& form) override;
+  void InspectResources(ResourceInspector& inspector) override;
+  void EditFormat(FormatEditor& editor, const std::function<void()>& format) override;
   void ShowAbout() override { calls.push_back("about"); }
   void ShowHelp() override { calls.push_back("help"); }
   void CloseMainWindow() override { calls.push_back("close"); }
@@ -37,6 +47,21 @@ class ScriptedDialogs : public UiDialogs {
   std::function<void(PreferencesForm&)> preferencesClicks;
   bool preferencesOk = true;
   std::vector<std::string> calls;
+
+  // The information dialogs: each step is one press of the user, after typing into the
+  // form: true for OK (the form's Accept runs), false for Cancel. With no step left the
+  // dialog is cancelled. The forms as the dialogs opened are kept.
+  std::deque<std::function<bool(MacInfoForm&)>> macInfoSteps;
+  std::deque<std::function<bool(PcInfoForm&)>> pcInfoSteps;
+  std::vector<MacInfoForm> macInfoShown;
+  std::vector<PcInfoForm> pcInfoShown;
+  // What the user does in the Resource Inspector before Exit.
+  std::function<void(ResourceInspector&)> inspectorClicks;
+  std::vector<std::vector<std::string>> inspectorRows;
+  // What the user does in the Format dialog before Done: `format` is its Format button.
+  std::function<void(FormatEditor&, const std::function<void()>& format)> formatClicks;
+  // The Shell that the dialogs' own message boxes use.
+  Shell* shell = nullptr;
 };
 
 // Records each call as "create 2 Name", "file 18 a", "folder 2 F"; fails the names in

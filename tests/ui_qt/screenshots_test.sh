@@ -40,6 +40,10 @@ check details-view.png 960 600
 check volume-list-two-images.png 960 600
 check preferences.png min 300 180
 check about.png 501 358
+check properties-mac.png min 300 250
+check properties-pc.png min 300 150
+check resource-inspector.png min 500 300
+check format.png min 400 250
 # The progress dialog of the tour's copy to the PC folder.
 check progress.png min 300 100
 exit $status

@@ -2,17 +2,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolButton>
-#include <thread>
 
 #include "ui/new_disk_image.h"
+#include "ui/qt/format_dialog.h"
 #include "ui/qt/icons.h"
 #include "ui/qt/list_context_menu.h"
+#include "ui/qt/item_dialogs.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -63,6 +63,18 @@ bool IsUserInput(QEvent::Type type) {
     default:
       return false;
   }
+}
+
+// Shows a dialog made of `args` and the window modally on the UI thread; true when it was
+// accepted.
+template <typename Dialog, typename... Args>
+bool ExecOnUiThread(QWidget* window, Args&&... args) {
+  bool accepted = false;
+  RunOnUiThread(window, [&] {
+    Dialog dialog(args..., window);
+    accepted = dialog.exec() == QDialog::Accepted;
+  });
+  return accepted;
 }
 
 }  // namespace
@@ -231,13 +243,7 @@ void MainWindow::RunOnClient(const std::function<void(ClientWindow&)>& action) {
 bool MainWindow::RunBusy(const std::function<void()>& work) {
   if (busy_) return false;
   busy_ = true;
-  QEventLoop loop;
-  std::thread worker([&] {
-    work();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
+  RunBesideUiThread(work);
   busy_ = false;
   if (closeRequested_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   return true;
@@ -292,6 +298,20 @@ bool MainWindow::EditPreferences(PreferencesForm& form) {
     accepted = dialog.exec() == QDialog::Accepted;
   });
   return accepted;
+}
+
+bool MainWindow::EditMacInfo(MacInfoForm& form) {
+  return ExecOnUiThread<MacInfoDialog>(this, form, shell_);
+}
+
+bool MainWindow::EditPcInfo(PcInfoForm& form) { return ExecOnUiThread<PcInfoDialog>(this, form, shell_); }
+
+void MainWindow::InspectResources(ResourceInspector& inspector) {
+  static_cast<void>(ExecOnUiThread<ResourceInspectorDialog>(this, inspector, shell_, client_.PcFolder()));
+}
+
+void MainWindow::EditFormat(FormatEditor& editor, const std::function<void()>& format) {
+  static_cast<void>(ExecOnUiThread<FormatDialog>(this, editor, shell_, format));
 }
 
 void MainWindow::ShowAbout() {

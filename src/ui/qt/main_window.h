@@ -53,6 +53,10 @@ class MainWindow : public QMainWindow, public UiDialogs {
   // UiDialogs: called from the worker, shown on the UI thread.
   std::optional<std::string> AskNewFolderName(const NewFolderRequest& request) override;
   bool EditPreferences(PreferencesForm& form) override;
+  bool EditMacInfo(MacInfoForm& form) override;
+  bool EditPcInfo(PcInfoForm& form) override;
+  void InspectResources(ResourceInspector& inspector) override;
+  void EditFormat(FormatEditor& editor, const std::function<void()>& format) override;
   void ShowAbout() override;
   void ShowHelp() override;
   void CloseMainWindow() override;

@@ -1,10 +1,12 @@
 #include "ui/qt/qt_shell.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
 #include <climits>
+#include <thread>
 
 namespace tessaport {
 
@@ -58,6 +60,16 @@ void RunOnUiThread(QObject* context, const std::function<void()>& task) {
   } else {
     QMetaObject::invokeMethod(context, task, Qt::BlockingQueuedConnection);
   }
+}
+
+void RunBesideUiThread(const std::function<void()>& work) {
+  QEventLoop loop;
+  std::thread worker([&] {
+    work();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
 }
 
 QtShell::QtShell(QWidget* owner) : QObject(owner), owner_(owner) {}

@@ -15,6 +15,9 @@ namespace tessaport {
 
 // Runs `task` on the thread of `context` (the UI thread) and waits for it to end.
 void RunOnUiThread(QObject* context, const std::function<void()>& task);
+// Runs `work` on a thread of its own while the UI thread goes on handling events (the
+// windows keep painting), and returns when it has ended. Called on the UI thread.
+void RunBesideUiThread(const std::function<void()>& work);
 
 class QtShell : public QObject, public Shell {
   Q_OBJECT

@@ -1,9 +1,10 @@
 // tessaport-screenshots OUTDIR PCFOLDER IMAGE...: saves pictures of the program's windows
 // as PNG files in OUTDIR: the main window at the Volume list, inside the first volume's
-// first folder beside PCFOLDER, the progress dialog of a copy, the same folders in the
-// details view, the Volume list with a copy of the first image attached beside it (two
-// volumes of each name, told apart by their images), the Preferences dialog and the About
-// box. Run by scripts/screenshots on a virtual display.
+// first folder beside PCFOLDER, the two File Properties dialogs, the Resource Inspector
+// with a preview, the Format/Partition dialog, the progress dialog of a copy, the same
+// folders in the details view, the Volume list with a copy of the first image attached
+// beside it (two volumes of each name, told apart by their images), the Preferences dialog
+// and the About box. Run by scripts/screenshots on a virtual display.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -14,6 +15,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "ui/format_editor.h"
+#include "ui/qt/format_dialog.h"
+#include "ui/qt/item_dialogs.h"
 #include "ui/qt/main_window.h"
 
 namespace {
@@ -29,6 +33,70 @@ bool Save(QWidget* widget, const QString& folder, const char* name) {
   const bool saved = widget->grab().save(path, "PNG");
   std::printf("%s: %s\n", name, saved ? "saved" : "NOT SAVED");
   return saved;
+}
+
+// The first file of the Macintosh list that has resources, or -1.
+int FirstFileWithResources(ClientWindow& client, MacVolumeSession& session) {
+  const ListModel& list = client.MacList();
+  for (size_t row = list.FirstContentRow(); row < list.RowCount(); ++row) {
+    CatalogEntry entry;
+    if (list.Rows()[row].kind == RowKind::kFile &&
+        session.ItemEntry(session.CurrentFolder(), list.Rows()[row].name, entry) == FileResult::kOk &&
+        entry.resourceLength > 0) {
+      return static_cast<int>(row);
+    }
+  }
+  return -1;
+}
+
+// The item dialogs over the first Macintosh file with resources and the first PC file; the
+// Format dialog over the first hard disk with a table of two partitions (nothing is
+// formatted).
+bool SaveItemDialogs(MainWindow& window, MacVolumeSession& session, const QString& out) {
+  bool ok = true;
+  ClientWindow& client = window.Client();
+  QtShell& shell = window.Shell();
+  if (const int file = FirstFileWithResources(client, session); file >= 0) {
+    const std::optional<MacItemRef> item =
+        MacItemOfRow(client.MacList(), static_cast<size_t>(file), session.CurrentFolder());
+    std::optional<MacInfoForm> form = item ? MacInfoForm::Open(session, *item, shell) : std::nullopt;
+    if (form) {
+      MacInfoDialog dialog(*form, shell, &window);
+      dialog.show();
+      ok = Save(&dialog, out, "properties-mac.png") && ok;
+    }
+    std::optional<ResourceInspector> inspector = ResourceInspector::Open(
+        session, client.MacList(), static_cast<size_t>(file), session.CurrentFolder(), shell);
+    if (inspector) {
+      ResourceInspectorDialog dialog(*inspector, shell, client.PcFolder(), &window);
+      dialog.show();
+      dialog.List()->setCurrentRow(0);
+      ok = Save(&dialog, out, "resource-inspector.png") && ok;
+    }
+  }
+  for (size_t row = client.PcList().FirstContentRow(); row < client.PcList().RowCount(); ++row) {
+    if (client.PcList().Rows()[row].kind != RowKind::kFile) continue;
+    std::optional<PcInfoForm> form = PcInfoForm::Open(client.PcList(), row, client.PcFolder());
+    if (!form) break;
+    PcInfoDialog dialog(*form, shell, &window);
+    dialog.show();
+    ok = Save(&dialog, out, "properties-pc.png") && ok;
+    break;
+  }
+  FormatEditor editor(FormatDrives(session));
+  for (size_t i = 0; i < editor.Drives().size(); ++i) {
+    if (editor.Drives()[i].driveClass == DriveClass::kScsiDisk) {
+      editor.ChooseDrive(i);
+      editor.EndPartitionEdit("System", "10", shell);
+      editor.Add(shell);
+      editor.EndPartitionEdit("Work", "20", shell);
+      break;
+    }
+  }
+  FormatDialog format(editor, shell, [] {}, &window);
+  format.show();
+  ok = Save(&format, out, "format.png") && ok;
+  return ok;
 }
 
 int FirstRowOfKind(const ListModel& list, RowKind kind) {
@@ -72,6 +140,7 @@ int main(int argc, char** argv) {
   window.Client().SetSelection(ListSide::kMac, mac->SelectedRows());
   window.View()->Refresh();
   ok = Save(&window, out, "main-folder.png") && ok;
+  ok = SaveItemDialogs(window, session, out) && ok;
 
   // The progress dialog during a copy of the selected file to the PC folder.
   bool progressSaved = false;

@@ -1,4 +1,4 @@
-#include "cli/file_result_text.h"
+#include "hfs/file_result_text.h"
 
 namespace tessaport {
 

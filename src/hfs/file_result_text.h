@@ -1,4 +1,5 @@
-// Why a file operation of the engine failed, in words for the command line's messages.
+// Why a file operation of the engine failed, in words for the messages of the command line
+// and the windows.
 #pragma once
 
 #include <string>
