@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "disk/image/image_file.h"
 #include "disk/size_text.h"
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_file_system.h"
@@ -95,6 +96,28 @@ void ClientWindow::StorePreferences() {
   // Stored as soon as they change, so that a program killed later loses nothing; a store
   // that cannot be written is tried again at the next change and at the end.
   if (SavePreferences(preferences_, settings_) == SettingsStatus::kOk) storedPreferences_ = preferences_;
+}
+
+bool ClientWindow::OpenFirstVolumeOf(const std::vector<std::string>& images) {
+  if (mac_.IsOpen()) return false;
+  const std::vector<VolumeEntry>& volumes = mac_.Volumes();
+  for (const std::string& image : images) {
+    // The image is known by its file, whatever path named it when it was attached.
+    const ImageFile::OpenResult opened = ImageFile::Open(image, true);
+    if (!opened.file) continue;
+    const FileIdentity identity = opened.file->Identity();
+    for (const AttachedImage& attached : mac_.Disks().attachedImages) {
+      if (attached.file != identity) continue;
+      for (size_t row = 0; row < macList_.RowCount(); ++row) {
+        const uint32_t index = macList_.Rows()[row].id;
+        if (index < volumes.size() && volumes[index].unit == attached.unit) {
+          DoubleClickMac(row);
+          return mac_.IsOpen();
+        }
+      }
+    }
+  }
+  return false;
 }
 
 std::string ClientWindow::PcFolder() const {

@@ -47,6 +47,10 @@ class ClientWindow {
   [[nodiscard]] bool Start(const std::vector<std::string>& images, const std::string& pcFolder);
   // Shut-down: saves the preferences.
   void Shutdown();
+  // Images opened from a file manager: opens the first volume found on the first of the
+  // attached `images` that holds one, as a double-click on its Volume list row does. False
+  // (the Volume list stays) when none of them holds a volume.
+  bool OpenFirstVolumeOf(const std::vector<std::string>& images);
 
   void SetNumberGrouping(NumberGrouping grouping) { grouping_ = std::move(grouping); }
   void SetCopyEngine(CopyEngine* engine) { copyEngine_ = engine; }

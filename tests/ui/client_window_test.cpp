@@ -126,6 +126,32 @@ TEST(ClientWindowTest, UnreadableVolumesExplainThemselves) {
   EXPECT_EQ(f.client.MacList().RowCount(), 2u);
 }
 
+TEST(ClientWindowTest, ImagesOpenedFromAFileManagerOpenTheirFirstVolume) {
+  ClientFixture f;
+  // Remembered from the last run: the UI volume; opened now: an image with no volume, then
+  // the rich volume, named by a link (the image is known by its file).
+  const std::string blank = f.dir.File("blank.img");
+  DiskImageBuilder(64).Save(blank);
+  const std::string link = f.dir.File("link.dsk");
+  fs::create_symlink(RichVolumePath(), link);
+  ASSERT_TRUE(f.Start({UiVolumePath(), blank, RichVolumePath()}));
+  ASSERT_EQ(f.Texts(ListSide::kMac), (Texts{"UI Test <VOLUME>", "Rich Volume <VOLUME>"}));
+
+  EXPECT_TRUE(f.client.OpenFirstVolumeOf({f.dir.File("gone.img"), blank, link}));
+  EXPECT_EQ(f.client.MacDepth(), 1u);
+  EXPECT_EQ(f.client.RowText(ListSide::kMac, 0), "Rich Volume");
+  // With a volume open the list stays where it is.
+  EXPECT_FALSE(f.client.OpenFirstVolumeOf({UiVolumePath()}));
+  EXPECT_EQ(f.client.RowText(ListSide::kMac, 0), "Rich Volume");
+  EXPECT_TRUE(f.shell.Messages().empty());
+
+  // Images without a volume leave the Volume list shown.
+  ClientFixture g;
+  ASSERT_TRUE(g.Start({blank}));
+  EXPECT_FALSE(g.client.OpenFirstVolumeOf({blank}));
+  EXPECT_EQ(g.client.MacDepth(), 0u);
+}
+
 TEST(ClientWindowTest, PcListShowsFoldersThenFilesWithoutHiddenNames) {
   ClientFixture f;
   MakePcTree(f.pcRoot, {"b/", "A/", "c.txt", "B.txt", ".dot/", ".dotfile"});

@@ -230,6 +230,10 @@ bool MainWindow::Start(const std::vector<std::string>& images, const std::string
   return started;
 }
 
+void MainWindow::OpenFirstVolumeOf(const std::vector<std::string>& images) {
+  if (RunBusy([&] { static_cast<void>(client_.OpenFirstVolumeOf(images)); })) view_->Refresh();
+}
+
 void MainWindow::RunCommandId(CommandId id) {
   if (RunBusy([this, id] { static_cast<void>(RunCommand(id, client_, shell_, *this)); })) {
     view_->Refresh();

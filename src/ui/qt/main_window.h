@@ -32,6 +32,9 @@ class MainWindow : public QMainWindow, public UiDialogs {
   // Start-up: attaches `images`, shows the Volume list and the PC folder `pcFolder`. False
   // when the program cannot run.
   bool Start(const std::vector<std::string>& images, const std::string& pcFolder);
+  // Opens the first volume on the first of `images` that holds one (images opened from a
+  // file manager).
+  void OpenFirstVolumeOf(const std::vector<std::string>& images);
 
   // Carries out a command as its button does.
   void RunCommandId(CommandId id);

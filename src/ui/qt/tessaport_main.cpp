@@ -1,5 +1,6 @@
 // tessaport [IMAGE...]: the desktop program. Disk images named here are attached at
-// start-up, after those attached in the last run.
+// start-up, after those attached in the last run, and the first volume on them is opened
+// (a file manager starts the program so when an image is double-clicked).
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -38,5 +39,6 @@ int main(int argc, char** argv) {
                     tessaport::PcHomeFolder())) {
     return 0;
   }
+  if (!arguments.empty()) window.OpenFirstVolumeOf(arguments);
   return QApplication::exec();
 }
