@@ -115,8 +115,9 @@ std::string StateJournalName(const std::string& path) {
 std::unique_ptr<JournalFile> JournalFile::ForImage(const std::string& imagePath,
                                                    const std::string& stateFolder) {
   const std::string beside = imagePath + kSuffix;
-  const std::string inState =
-      stateFolder.empty() ? std::string() : stateFolder + "/" + StateJournalName(AbsolutePath(imagePath));
+  const std::string inState = stateFolder.empty()
+                                  ? std::string()
+                                  : stateFolder + "/" + StateJournalName(AbsolutePath(imagePath));
   const bool besideWritable = ::access(FolderOf(imagePath).c_str(), W_OK) == 0;
   if (besideWritable || inState.empty()) {
     std::vector<std::string> elsewhere;
@@ -170,8 +171,8 @@ Status JournalFile::Store(std::span<const uint8_t> bytes) {
   if (opened != kStatusOk) return opened;
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(done));
+    const ssize_t put =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return StatusOfError(errno);
     done += static_cast<size_t>(put);

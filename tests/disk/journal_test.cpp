@@ -86,7 +86,8 @@ TEST(JournalFile, StateNamesDoNotCollide) {
 // An image file of kDeviceBlocks blocks of zeros, attached.
 struct ImageOnDisk {
   ImageOnDisk(const TempDir& dir, bool readOnly) : path(dir.File("disk.img")) {
-    if (!std::filesystem::exists(path)) WriteFileBytes(path, std::vector<uint8_t>(kDeviceBlocks * 512));
+    if (!std::filesystem::exists(path))
+      WriteFileBytes(path, std::vector<uint8_t>(kDeviceBlocks * 512));
     const AttachResult attached = AttachImage(disks, path, readOnly);
     EXPECT_TRUE(attached.unit.has_value());
     EXPECT_NE(device.SelectDevice(*attached.unit), 0);
@@ -99,7 +100,8 @@ struct ImageOnDisk {
 TEST(JournalReplay, InMemoryWhenReadOnlyThenInPlace) {
   TempDir dir;
   const std::vector<uint8_t> zeros(kDeviceBlocks * 512);
-  std::unique_ptr<JournalFile> journal = JournalFile::ForImage(dir.File("disk.img"), dir.File("state"));
+  std::unique_ptr<JournalFile> journal =
+      JournalFile::ForImage(dir.File("disk.img"), dir.File("state"));
   EXPECT_EQ(journal->Path(), dir.File("disk.img") + ".tessaport-journal");
   ImageOnDisk{dir, true};  // makes the image
   ASSERT_EQ(journal->Store(EncodeJournal(kDeviceBlocks, TwoBlocks())), kStatusOk);

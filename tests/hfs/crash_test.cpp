@@ -130,8 +130,8 @@ StartVolume MakeStartVolume(const TempDir& dir) {
       start.items[folder] = kFolderState;
     }
     const std::pair<const char*, size_t> files[] = {
-        {"Readme", 700},     {"Docs:Letter", 3000}, {"Docs:Big", 40000},
-        {"Docs:Old:A", 10},  {"Docs:Old:B", 1500},  {"Keep", 9000},
+        {"Readme", 700},    {"Docs:Letter", 3000}, {"Docs:Big", 40000},
+        {"Docs:Old:A", 10}, {"Docs:Old:B", 1500},  {"Keep", 9000},
     };
     uint32_t seed = 1;
     for (const auto& [name, size] : files) {
@@ -168,7 +168,8 @@ class ReportingTarget : public VolumeCopyTarget {
   // The swap that gives a replacing file its name.
   FileResult RenameItem(uint32_t parentId, std::string_view from, std::string_view to) override {
     const FileResult renamed = VolumeCopyTarget::RenameItem(parentId, from, to);
-    if (renamed == FileResult::kOk && from.starts_with("Tessaport part")) unsettled_.emplace_back(to);
+    if (renamed == FileResult::kOk && from.starts_with("Tessaport part"))
+      unsettled_.emplace_back(to);
     return renamed;
   }
   FileResult Settle() override {
@@ -386,7 +387,8 @@ TEST(CrashAtEveryWrite, EveryOperationIsWholeOrAbsent) {
       MountedVolume volume(device);
       volume.UseJournal(&journal);
       ASSERT_EQ(volume.MountVolume(), MountResult::kOk);
-      test.run(volume, [&](const std::string& path) { reportedAt.emplace(path, recording.events.size()); });
+      test.run(volume,
+               [&](const std::string& path) { reportedAt.emplace(path, recording.events.size()); });
       volume.UnmountVolume();
       ASSERT_TRUE(journal.bytes.empty()) << test.what;
     }
