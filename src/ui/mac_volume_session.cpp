@@ -1,7 +1,9 @@
 #include "ui/mac_volume_session.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "disk/image/image_attach.h"
 #include "disk/image/image_drive.h"
@@ -16,13 +18,24 @@ MacVolumeSession::MacVolumeSession() = default;
 
 namespace {
 
-// True unless the image can be read and the scan finds no HFS volume in it. It is looked
-// at in a context of its own, so that the Volume list shown stays as it is.
+// True when the image's first blocks (boot blocks, MDB, partition map) are all zeros: a
+// blank disk, attached so that Format can offer it.
+bool IsBlankImage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<char, 16384> head{};
+  in.read(head.data(), head.size());
+  if (in.gcount() <= 0) return false;
+  return std::all_of(head.begin(), head.begin() + in.gcount(), [](char c) { return c == 0; });
+}
+
+// True unless the image can be read and the scan finds no HFS volume in it, nor is it a
+// blank disk to format. It is looked at in a context of its own, so that the Volume list
+// shown stays as it is.
 bool MayHoldHfsVolume(const std::string& path) {
   DiskContext probe;
   if (!tessaport::AttachImage(probe, path, true).unit) return true;  // the attach says why
   VolumeDevice scanner(probe);
-  return scanner.ScanVolumes() == 0 || !probe.volumes.empty();
+  return scanner.ScanVolumes() == 0 || !probe.volumes.empty() || IsBlankImage(path);
 }
 
 }  // namespace
@@ -211,7 +224,10 @@ FileResult MacVolumeSession::StoreFileInfo(uint32_t parentId, std::string_view n
   if (!open_) return FileResult::kFailed;
   volume_.SetCurrentFolderId(parentId);
   MacFile file;
-  const FileResult opened = volume_.OpenMacFile(":" + std::string(name), kOpenRead | kOpenWrite, file);
+  // The Locked box is stored through the lock, as the Finder's Get Info lets it be changed
+  // on a locked file; a rename of a locked file is still refused.
+  const FileResult opened =
+      volume_.OpenMacFile(":" + std::string(name), kOpenRead | kOpenWrite | kOpenIgnoreLock, file);
   if (opened != FileResult::kOk) return opened;
   SetFileTypeCreator(file, type, creator);
   SetFinderFlags(file, finderFlags);

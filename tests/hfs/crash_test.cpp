@@ -364,7 +364,9 @@ void ExpectSound(const CrashedState& state, const StartVolume& start, const Cras
   for (const VerifyFinding& finding : verdict.findings) {
     EXPECT_EQ(finding.problem, VerifyProblem::kNotCleanlyUnmounted) << finding.text;
   }
-  // The next session's end marks it cleanly unmounted again.
+  // The mark stays until a session changes the volume (so that no reader hides a crash);
+  // the end of one that does marks it cleanly unmounted again.
+  ASSERT_EQ(volume.CreateMacFolder("After the crash"), FileResult::kOk);
   volume.UnmountVolume();
   const VerifyResult settled = VerifyVolume(device);
   EXPECT_TRUE(settled.Clean()) << Describe(settled);

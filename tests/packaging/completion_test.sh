@@ -86,7 +86,7 @@ expect "tessaport-cli --v" --version
 expect "tessaport-cli put --tr" --translation
 expect "tessaport-cli put --al" --allow-device-writes
 expect "tessaport-cli get --n" --number
-expect "tessaport-cli ls -" -h --help -l -a -R --volume
+expect "tessaport-cli ls -" -h --help -l -a -R --volume --wait
 expect "tessaport-cli get -t " macbinary binhex auto data rsrc text macpaint both
 expect "tessaport-cli get --translation=ma" macbinary macpaint
 expect "tessaport-cli format demo-floppy.img Disk --medium 1" 1440K
@@ -99,7 +99,7 @@ expect "tessaport-cli ls demo-disk.hda --volume " 0 1
 expect "tessaport-cli ls demo-floppy.img " 'Documents:' 'Games:' 'Read\ Me\ First'
 expect "tessaport-cli cat demo-floppy.img R" 'Read\ Me\ First '
 expect "tessaport-cli cat demo-floppy.img Documents:" 'Old\ Drafts:' 'Budget\ 1994' \
-  'Meeting\ Notes' 'Recipe\ Collection' 'Shopping\ List'
+  'Dice' 'Meeting\ Notes' 'Recipe\ Collection' 'Shopping\ List'
 expect "tessaport-cli cat demo-floppy.img Documents:Sh" 'Shopping\ List '
 expect "tessaport-cli rm demo-floppy.img documents:m" 'Meeting\ Notes '
 expect "tessaport-cli ls demo-floppy.img Documents:Old\\ D" 'Old\ Drafts:'

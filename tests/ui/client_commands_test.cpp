@@ -342,7 +342,8 @@ TEST(CopyTest, FailuresNameTheirItemAndTheBarCoversTheWholeCopy) {
   f.client.SetSelection(ListSide::kPc, {1, 2, 3});
   EXPECT_TRUE(f.client.CopyToMacintosh());
   const std::string refused = "message Status/exclamation/ok: The selected file is not in MacBinary II format!\n";
-  EXPECT_EQ(f.shell.Messages(), (Texts{refused + "big.bin", refused + "one.bin", refused + "two.bin"}));
+  EXPECT_EQ(f.shell.Messages(),
+            (Texts{refused + pc + "/big.bin", refused + pc + "/one.bin", refused + pc + "/two.bin"}));
 
   // Copied out as data forks, the bar runs once over all pieces: 30 + 20 bytes, one piece each.
   f.client.Prefs().translation = Translation::kManual;

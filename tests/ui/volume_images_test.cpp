@@ -35,6 +35,8 @@ struct ImagesFixture : ClientFixture {
   std::vector<std::vector<std::string>> stored;  // each list handed over, in order
 };
 
+// Noise is refused and not remembered; a blank disk (zeros) is attached, so that Format
+// can offer it, but lists no volume.
 TEST(AttachImagesTest, AnImageWithoutAnHfsVolumeIsRefusedAndNotRemembered) {
   ImagesFixture f;
   const std::string noise = f.dir.File("noise.img");
@@ -45,14 +47,16 @@ TEST(AttachImagesTest, AnImageWithoutAnHfsVolumeIsRefusedAndNotRemembered) {
   WriteFileBytes(blankFloppy, std::vector<uint8_t>(1474560));
 
   ASSERT_TRUE(f.Start({noise, UiVolumePath()}));
-  f.client.AttachImages({blankFloppy});
   EXPECT_EQ(f.shell.Messages(),
             (Texts{"message Status/exclamation/ok: Cannot attach the disk image: '" + noise +
-                       "' holds no Macintosh HFS volume",
-                   "message Status/exclamation/ok: Cannot attach the disk image: '" + blankFloppy +
-                       "' holds no Macintosh HFS volume"}));
+                   "' holds no Macintosh HFS volume"}));
   EXPECT_EQ(f.session.ImagePaths(), Texts{UiVolumePath()});
   EXPECT_EQ(f.stored, std::vector<Texts>{Texts{UiVolumePath()}});
+  EXPECT_EQ(f.Texts(ListSide::kMac), Texts{"UI Test <VOLUME>"});
+
+  f.client.AttachImages({blankFloppy});
+  EXPECT_EQ(f.shell.Messages().size(), 1u);
+  EXPECT_EQ(f.session.ImagePaths(), (Texts{UiVolumePath(), blankFloppy}));
   EXPECT_EQ(f.Texts(ListSide::kMac), Texts{"UI Test <VOLUME>"});
 }
 
