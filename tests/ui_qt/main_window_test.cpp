@@ -21,6 +21,7 @@
 
 #include "fixtures/pc_tree.h"
 #include "fixtures/sample_volumes.h"
+#include "ui/pc_info_form.h"
 #include "ui/qt/main_window.h"
 #include "ui/startup_images.h"
 #include "ui/ui_fixtures.h"
@@ -569,9 +570,13 @@ TEST_F(MainWindowTest, TheListsKeyboardMap) {
   OnNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
   PressKey(Pc(), Qt::Key_F7);
   EXPECT_FALSE(fs::exists(pcRoot + "/New Folder"));
-  AnswerNextBox(QMessageBox::Ok, &text);
+  QString title;
+  OnNextModal([&title](QWidget* dialog) {
+    title = dialog->windowTitle();
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
   PressKey(Pc(), Qt::Key_F2);
-  EXPECT_EQ(text, "The File Properties dialog is not available yet in this version of Tessaport.");
+  EXPECT_EQ(title, QString::fromStdString(std::string(PcInfoForm::kTitle)));
   AnswerNextBox(QMessageBox::No, &text);
   PressKey(Pc(), Qt::Key_Delete);
   EXPECT_EQ(text, QString::fromStdString("Are you sure you want to delete the file " + pcRoot + "/keep.txt?"));
