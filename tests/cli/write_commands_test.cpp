@@ -160,7 +160,7 @@ TEST_F(WriteCommands, PutNeverReplacesWhatItWroteAndNamesEachFailedItem) {
 // be named afterwards.
 TEST_F(WriteCommands, AMacBinaryNameEndsAtItsFirstZeroByte) {
   const std::string bin = PcFile(
-      "c.bin", EncodeMacBinary({std::string("C\0\xB3\x01 and more junk to 31", 31), "PNTG",
+      "c.bin", EncodeMacBinary({std::string("C\0\xB3\x01 and more junk to 31", 24) + std::string(7, 'x'), "PNTG",
                                 "MPNT", 0, Bytes("picture"), {}}));
   CliRun run = Run({"put", "-t", "macbinary", bin});
   ASSERT_EQ(run.exitCode, 0) << run.err;

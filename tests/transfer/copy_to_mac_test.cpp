@@ -159,7 +159,7 @@ TEST_F(CopyToMac, HeaderFlagsArriveWithoutTheDesktopBitsAndNamesEndAtAZeroByte) 
   // hasBundle, custom icon, inited, shared, a colour label, on desk
   constexpr uint16_t kCarried = 0x2000 | 0x0400 | 0x0100 | 0x0040 | 0x000E | 0x0001;
   constexpr uint16_t kExpected = 0x2000 | 0x0400 | 0x0040 | 0x000E;
-  Write("app.bin", EncodeMacBinary({std::string("Paint\0\x7Fjunk from a C program!", 32),
+  Write("app.bin", EncodeMacBinary({std::string("Paint\0\x7Fjunk from a C program!", 29),
                                     "APPL", "MPNT", kCarried, Bytes("data"), Bytes("rsrc")}));
   Write("app.hqx", BinHexText("Hex App", "APPL", "WORK", kCarried, Bytes("d"), Bytes("r")));
   Use(Translation::kMacBinary);
