@@ -40,6 +40,8 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 shown=$("$root/usr/bin/tessaport-cli" --version) || fail "tessaport-cli --version exits $?"
 [ "$shown" = "$version" ] || fail "tessaport-cli --version printed '$shown', not '$version'"
+shown=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tessaport" --version) || fail "tessaport --version exits $?"
+[ "$shown" = "Tessaport $version" ] || fail "tessaport --version printed '$shown', not 'Tessaport $version'"
 
 share="$root/usr/share"
 for file in \

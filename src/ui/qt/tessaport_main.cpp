@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Ovelmarch");
   QCoreApplication::setApplicationName("Tessaport");
-  QCoreApplication::setApplicationVersion("2.0");
+  QCoreApplication::setApplicationVersion(TESSAPORT_VERSION);
   QApplication::setWindowIcon(tessaport::ProgramIcon("tessaport"));
 
   QCommandLineParser parser;
