@@ -31,7 +31,7 @@ struct Message {
   // The item a copy's message is about, for the front end to name beside the text (UTF-8:
   // a PC path, or a Macintosh path in colon syntax); empty when the message is about no
   // single item.
-  std::string item;
+  std::string item{};
 };
 
 struct FileFilter {
