@@ -1,9 +1,6 @@
 // libFuzzer target: takes the input as a disk image, checks its volume, mounts it, lists
 // every folder recursively and reads every fork of every file (up to a bound), through the
 // same calls the command line and the copy engine use.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -15,6 +12,7 @@
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
 #include "hfs/volume_check.h"
+#include "support/image_input.h"
 
 namespace {
 
@@ -77,19 +75,13 @@ struct Walk {
   }
 };
 
-int ImageDescriptor() {
-  static const int fd = memfd_create("fuzz-image", 0);
-  return fd;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = ImageDescriptor();
-  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
-  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  const std::string path = fuzz::ImageInputPath(data, size);
+  if (path.empty()) return 0;
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
+  const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
     MountedVolume volume(device);
