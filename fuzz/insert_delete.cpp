@@ -2,9 +2,6 @@
 // records in both B-trees, driven by the input's last bytes, then walks the root folder and
 // flushes. Whatever the image holds, every operation ends with a result: no crash, no hang,
 // no read or write outside a buffer.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +13,7 @@
 #include "hfs/btree_keys.h"
 #include "hfs/catalog_entry.h"
 #include "hfs/mounted_volume.h"
+#include "support/image_input.h"
 
 namespace {
 
@@ -65,19 +63,13 @@ void Apply(MountedVolume& volume, uint8_t op) {
   }
 }
 
-int ImageDescriptor() {
-  static const int fd = memfd_create("fuzz-image", 0);
-  return fd;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = ImageDescriptor();
-  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
-  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  const std::string path = fuzz::ImageInputPath(data, size);
+  if (path.empty()) return 0;
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
+  const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
     MountedVolume volume(device);

@@ -1,6 +1,7 @@
 // Fuzz target: journal bytes as a crash or a stranger may leave them, parsed against a
 // small device; whatever the parse accepts must lie within the device and encode back to
 // the same bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,9 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<uint8_t> again = EncodeJournal(kDeviceBlocks, blocks);
   if (again.size() != size) std::abort();
+  // The header's reserved bytes are not kept, so neither is the checksum over them when
+  // they were not zero.
+  const bool reservedZero = std::all_of(data + 24, data + 32, [](uint8_t b) { return b == 0; });
   for (size_t i = 0; i < size; ++i) {
-    // The header's reserved bytes are not kept.
-    if ((i < 24 || i >= 32) && again[i] != data[i]) std::abort();
+    const bool reserved = i >= 24 && i < 32;
+    const bool checksum = i >= size - 4;
+    if (!reserved && (reservedZero || !checksum) && again[i] != data[i]) std::abort();
   }
   return 0;
 }

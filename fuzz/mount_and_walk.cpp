@@ -1,9 +1,7 @@
-// libFuzzer target: takes the input as a disk image, checks its volume, mounts it, lists
-// every folder recursively and reads every fork of every file (up to a bound), through the
-// same calls the command line and the copy engine use.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// libFuzzer target: takes the input as a disk image, checks its volume (the last one the
+// volume scan lists: the whole device or a partition), mounts it, lists every folder
+// recursively and reads every fork of every file (up to a bound), through the same calls
+// the command line and the copy engine use.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -15,6 +13,7 @@
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
 #include "hfs/volume_check.h"
+#include "support/image_input.h"
 
 namespace {
 
@@ -77,26 +76,27 @@ struct Walk {
   }
 };
 
-int ImageDescriptor() {
-  static const int fd = memfd_create("fuzz-image", 0);
-  return fd;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = ImageDescriptor();
-  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
-  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  const std::string path = fuzz::ImageInputPath(data, size);
+  if (path.empty()) return 0;
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
+  const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
     MountedVolume volume(device);
-    if (device.SelectDevice(*attached.unit) != kKindNone) {
-      // The check reads what the mount would refuse as well.
-      static_cast<void>(VerifyVolume(device));
+    // The last volume the scan lists (the whole device or a partition), selected as the
+    // command line selects one; without any, the whole device: the check reads what the
+    // mount would refuse as well.
+    const int16_t listed = device.ScanVolumes() != 0 ? device.VolumeCount() : 0;
+    bool selected =
+        listed > 0 && device.SelectVolume(static_cast<int16_t>(listed - 1)) != kKindNone;
+    if (!selected && device.SelectDevice(*attached.unit) != kKindNone) {
+      device.SetPartitionStart(0);  // the scan leaves the last partition it looked at
+      selected = true;
     }
+    if (selected) static_cast<void>(VerifyVolume(device));
     if (device.Kind() != kKindNone && volume.MountVolume() == MountResult::kOk) {
       Walk walk(volume);
       walk.ListFolder(kRootFolderId, "", 0);

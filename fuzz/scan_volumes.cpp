@@ -1,8 +1,5 @@
 // Fuzz target: the volume scan over an arbitrary image (partition maps, TS maps, volume
 // names), then selecting and reading every volume it lists.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,17 +7,14 @@
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
+#include "support/image_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tessaport;
-  const int fd = memfd_create("image", 0);
-  if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
+  const std::string path = fuzz::ImageInputPath(data, size);
+  if (path.empty()) return 0;
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
+  const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
     device.ScanVolumes();
@@ -30,6 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DetachAllImages(disks);
   }
-  close(fd);
   return 0;
 }

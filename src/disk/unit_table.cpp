@@ -19,6 +19,13 @@ std::shared_ptr<Drive> UnitTable::Find(uint16_t unit) const {
   return it == drives_.end() ? nullptr : it->second;
 }
 
+std::vector<uint16_t> UnitTable::Units() const {
+  std::vector<uint16_t> units;
+  units.reserve(drives_.size());
+  for (const auto& [unit, drive] : drives_) units.push_back(unit);
+  return units;
+}
+
 void UnitTable::Detach(uint16_t unit) { drives_.erase(unit); }
 
 void UnitTable::Clear() { drives_.clear(); }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "disk/drive.h"
 
@@ -17,6 +18,8 @@ class UnitTable {
   std::optional<uint16_t> Attach(uint16_t first, uint16_t last, std::shared_ptr<Drive> drive);
   // The drive at a unit, or null.
   std::shared_ptr<Drive> Find(uint16_t unit) const;
+  // The units that hold a drive, in ascending order.
+  std::vector<uint16_t> Units() const;
   void Detach(uint16_t unit);
   void Clear();
 

@@ -46,7 +46,14 @@ int16_t VolumeDevice::SelectVolume(int16_t index) {
 int16_t VolumeDevice::ScanVolumes() {
   if (!usable_) return 0;
   Disks().volumes.clear();
-  for (uint16_t unit = 0; unit < kUnitLimit; ++unit) ScanUnit(unit);
+  // Only units that hold a drive can list a volume: the empty unit numbers are not probed.
+  const std::vector<uint16_t> units = Disks().units.Units();
+  for (const uint16_t unit : units) {
+    if (unit < kUnitLimit) ScanUnit(unit);
+  }
+  // Ends with the selection a scan of every unit number leaves: none, unless the last
+  // number holds a drive (then scanned last here too).
+  if (!Disks().units.Find(kUnitLimit - 1)) SelectDevice(kUnitLimit - 1);
   return -1;
 }
 

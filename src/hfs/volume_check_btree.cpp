@@ -51,20 +51,20 @@ struct LevelEntry {
 class TreeWalk {
  public:
   TreeWalk(CheckContext& context, const TreeFile& file, const LeafVisitor& visit)
-      : context_(context), file_(file), visit_(visit), used_(file.nodeCount, 0) {}
+      : context_(context), file_(file), visit_(visit), used_(file.nodeCount, false) {}
 
   TreeCheckOutcome Run() {
     if (file_.nodeCount == 0) {
       Report(VerifyProblem::kHeaderNode, "the tree file holds no header node");
       return {};
     }
-    used_[0] = 1;
+    Use(0);
     if (!ReadHeader()) return {};
     if (WalkWanted()) WalkLevels();
     CheckNodeMap();
     TreeCheckOutcome outcome;
     outcome.complete = complete_;
-    for (uint8_t u : used_) outcome.nodesInUse += u;
+    outcome.nodesInUse = nodesInUse_;
     return outcome;
   }
 
@@ -198,6 +198,11 @@ class TreeWalk {
     return below;
   }
 
+  void Use(uint32_t node) {
+    used_[node] = true;
+    ++nodesInUse_;
+  }
+
   // Marks the node reached and reads it; false (reported) when it cannot be used.
   bool ReachNode(const LevelEntry& entry, uint32_t height, NodeBytes& bytes) {
     const std::string from =
@@ -210,12 +215,12 @@ class TreeWalk {
       complete_ = false;
       return false;
     }
-    if (used_[entry.node] != 0) {
+    if (used_[entry.node]) {
       Report(VerifyProblem::kNodeReachedTwice,
              fmt::format("node {}{} is reached a second time", entry.node, from));
       return false;
     }
-    used_[entry.node] = 1;
+    Use(entry.node);
     if (!ReadNode(entry.node, bytes)) {
       Report(VerifyProblem::kNodeUnreadable, fmt::format("cannot read node {}{}", entry.node, from));
       complete_ = false;
@@ -309,14 +314,14 @@ class TreeWalk {
     bool mapComplete = true;
     for (uint32_t node = header.FLink(); node != 0;) {
       NodeBytes bytes;
-      if (node >= file_.nodeCount || used_[node] != 0) {
+      if (node >= file_.nodeCount || used_[node]) {
         Report(VerifyProblem::kNodeMap,
                fmt::format("the map node chain reaches node {}, outside the tree file or a node "
                            "already in use", node));
         mapComplete = false;
         break;
       }
-      used_[node] = 1;
+      Use(node);
       const NodeView view(bytes.data());
       if (!ReadNode(node, bytes) || view.Type() != btree::kMapNode || !view.WellFormed() ||
           view.NumRecords() == 0) {
@@ -340,13 +345,13 @@ class TreeWalk {
     const uint32_t covered =
         static_cast<uint32_t>(std::min<uint64_t>(uint64_t{map.size()} * 8, file_.nodeCount));
     auto marked = [&map](uint32_t n) { return (map[n / 8] & (0x80 >> (n % 8))) != 0; };
-    ForEachRun(covered, [&](uint32_t n) { return used_[n] != 0 && !marked(n); },
+    ForEachRun(covered, [&](uint32_t n) { return used_[n] && !marked(n); },
                [&](uint32_t first, uint32_t count) {
                  Report(VerifyProblem::kNodeFreeInMap,
                         fmt::format("{} in use but free in the node map", Nodes(first, count)));
                });
     if (complete_) {
-      ForEachRun(covered, [&](uint32_t n) { return used_[n] == 0 && marked(n); },
+      ForEachRun(covered, [&](uint32_t n) { return !used_[n] && marked(n); },
                  [&](uint32_t first, uint32_t count) {
                    Report(VerifyProblem::kUnusedNodeInMap,
                           fmt::format("{} marked in use but unused (space lost, no data)",
@@ -372,7 +377,10 @@ class TreeWalk {
   CheckContext& context_;
   const TreeFile& file_;
   const LeafVisitor& visit_;
-  std::vector<uint8_t> used_;  // per node: 1 once reached
+  // Per node: reached. One bit a node, and a count kept as nodes are reached: a damaged
+  // MDB can give a tree file millions of nodes of which only a few are ever read.
+  std::vector<bool> used_;
+  uint32_t nodesInUse_ = 0;
   NodeBytes header_{};
   uint32_t depth_ = 0;
   uint32_t root_ = 0;
