@@ -37,22 +37,8 @@ bool SelectScannedVolume(CliContext& context, const std::string& image, int inde
 
 // What the mount did with a journal that a crash left: said on stderr.
 void ReportJournalReplay(CliContext& context, const std::string& image, ReplayOutcome outcome) {
-  switch (outcome) {
-    case ReplayOutcome::kReplayed:
-      context.Note(fmt::format("finished a change to '{}' that was cut short", image));
-      break;
-    case ReplayOutcome::kReplayedInMemory:
-      context.Note(fmt::format("replayed an unfinished change to '{}' in memory; open the image "
-                               "for writing to settle it", image));
-      break;
-    case ReplayOutcome::kDiscarded:
-      context.Note(fmt::format("a change to '{}' was cut short before it reached the volume: "
-                               "the volume is as it was before it", image));
-      break;
-    case ReplayOutcome::kNothing:
-    case ReplayOutcome::kUnreadable:
-      break;
-  }
+  const std::string note = JournalReplayNote(image, outcome);
+  if (!note.empty()) context.Note(note);
 }
 
 }  // namespace

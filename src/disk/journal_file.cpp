@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -160,7 +161,14 @@ Status JournalFile::OpenForWriting() {
     fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   }
   if (fd < 0) return StatusOfError(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const Status status = StatusOfError(errno);
+    ::close(fd);
+    return status;
+  }
   fd_ = fd;
+  length_ = static_cast<uint64_t>(info.st_size);
   // A new file's name must survive a power cut as well as its bytes.
   if (created) SyncFolder(folder);
   return kStatusOk;
@@ -176,8 +184,13 @@ Status JournalFile::Store(std::span<const uint8_t> bytes) {
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return StatusOfError(errno);
     done += static_cast<size_t>(put);
+    length_ = std::max<uint64_t>(length_, done);
   }
-  if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) return StatusOfError(errno);
+  // Only a shorter journal needs the file cut: a longer one grew it as it was written.
+  if (length_ > bytes.size() && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
+    return StatusOfError(errno);
+  }
+  length_ = bytes.size();
   if (::fdatasync(fd_) != 0) return kBiosMediaError;
   return kStatusOk;
 }

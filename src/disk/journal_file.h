@@ -55,6 +55,7 @@ class JournalFile : public JournalStore {
   std::string path_;                    // where it is written
   std::vector<std::string> elsewhere_;  // where an older one may be found too
   int fd_ = -1;
+  uint64_t length_ = 0;  // of the open file
 };
 
 }  // namespace tessaport

@@ -17,12 +17,12 @@ bool WriteInPlace(VolumeDevice& device, std::vector<JournalBlock>& blocks) {
 
 }  // namespace
 
-ReplayOutcome ReplayJournal(VolumeDevice& device, JournalStore& store) {
+ReplayOutcome ReplayJournal(VolumeDevice& device, JournalStore& store, bool mayWrite) {
   device.SetOverlay({});
   std::vector<uint8_t> bytes;
   if (store.Load(bytes) != kStatusOk) return ReplayOutcome::kUnreadable;
   std::vector<JournalBlock> blocks;
-  const bool writable = !device.ReadOnly() && store.Writable();
+  const bool writable = mayWrite && !device.ReadOnly() && store.Writable();
   switch (ParseJournal(bytes, device.DeviceBlocks(), blocks)) {
     case JournalState::kEmpty:
       return ReplayOutcome::kNothing;
@@ -40,6 +40,23 @@ ReplayOutcome ReplayJournal(VolumeDevice& device, JournalStore& store) {
   }
   device.SetOverlay(blocks);
   return ReplayOutcome::kReplayedInMemory;
+}
+
+std::string JournalReplayNote(const std::string& image, ReplayOutcome outcome) {
+  switch (outcome) {
+    case ReplayOutcome::kReplayed:
+      return "finished a change to '" + image + "' that was cut short";
+    case ReplayOutcome::kReplayedInMemory:
+      return "replayed an unfinished change to '" + image +
+             "' in memory; open the image for writing to settle it";
+    case ReplayOutcome::kDiscarded:
+      return "a change to '" + image +
+             "' was cut short before it reached the volume: the volume is as it was before it";
+    case ReplayOutcome::kNothing:
+    case ReplayOutcome::kUnreadable:
+      break;
+  }
+  return {};
 }
 
 void DiscardJournal(BlockDevice& device) {

@@ -99,8 +99,9 @@ MountResult MountedVolume::MountVolume(MountMode mode) {
     if (!ownJournal_) ownJournal_ = std::make_unique<MemoryJournalStore>();
     journal_ = ownJournal_.get();
   }
-  // Before anything of the volume is read.
-  replay_ = ReplayJournal(device_, *journal_);
+  // Before anything of the volume is read. A mount that is read-only by choice may hold no
+  // write lock: the journal is then another program's, and only read.
+  replay_ = ReplayJournal(device_, *journal_, mode != MountMode::kReadOnly);
   if (replay_ == ReplayOutcome::kUnreadable) {
     Release();
     return MountResult::kReadFailed;

@@ -7,6 +7,9 @@ namespace tessaport {
 VolumeCopyTarget::~VolumeCopyTarget() {
   if (IsOpenMacFile(file_)) static_cast<void>(volume_.CloseMacFile(file_));
   static_cast<void>(Settle());
+  // The volume is marked cleanly unmounted once, when the copy is over: each settled group
+  // is whole in the journal already, and a mark after every group cost a commit each.
+  static_cast<void>(volume_.FlushVolume());
 }
 
 void VolumeCopyTarget::BeginChange() {
@@ -18,7 +21,6 @@ FileResult VolumeCopyTarget::Settle() {
   const TreeResult committed = pending_->Commit();
   pending_.reset();
   if (committed != TreeResult::kDone) return FileResultOf(committed);
-  static_cast<void>(volume_.FlushVolume());
   return FileResult::kOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include "disk/image/image_attach.h"
 #include "disk/image/image_drive.h"
+#include "disk/journal_replay.h"
 #include "hfs/volume_refusals.h"
 #include "format/disk_format.h"
 #include "transfer/resource_fork_reader.h"
@@ -162,7 +163,9 @@ void MacVolumeSession::CloseVolume() {
 
 std::string MacVolumeSession::ImageNameOfUnit(uint16_t unit) const {
   const auto image = std::dynamic_pointer_cast<ImageDrive>(disks_.units.Find(unit));
-  return image ? image->File().Path() : "the disk";
+  if (image) return image->File().Path();
+  const auto drive = drives_.find(unit);
+  return drive != drives_.end() ? drive->second.drive.path : "the disk";
 }
 
 // Takes the write lock of the selected volume's image; answers false, with the reason in
@@ -193,6 +196,12 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
     default:
       CloseVolume();
       return OpenVolumeResult::kNotHfs;
+  }
+  // A journal a crash left is told of as the command line tells it, unless a graver note
+  // (another program's lock, damage, a cut-short image) takes the status bar.
+  if (openNote_.empty()) {
+    openNote_ = JournalReplayNote(ImageNameOfUnit(disks_.volumes[index].unit),
+                                  volume_.JournalReplay());
   }
   if (volume_.MissingBytes() != 0) {
     const std::string image = ImageNameOfUnit(disks_.volumes[index].unit);

@@ -3,6 +3,7 @@
 // device where the machine allows one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <functional>
@@ -200,6 +201,34 @@ TEST(DeviceCommands, FormatWritesADriveOnlyWithConsentAndNeverOneInUse) {
     EXPECT_EQ(machine.Medium(c.device), before);
     EXPECT_FALSE(machine.OpenedForWriting(c.device));
   }
+}
+
+TEST(DeviceCommands, ADriveAnotherProgramWritesIsNeitherWrittenNorReadAndReadersShareIt) {
+  TempDir dir;
+  std::vector<CardFile> files;
+  const std::string card = MakeCard(dir, files);
+  FakeMachine machine;
+  machine.AddDiskImage("sdb", card, kCard);
+  const std::string device = machine.DevicePath("sdb");
+  const std::vector<uint8_t> before = machine.Medium("sdb");
+  const std::vector<std::string> write = {"mkdir", "--allow-device-writes", device, "New"};
+  const std::string inUse = "the image is in use by another program";
+  for (const int held : {LOCK_EX, LOCK_SH}) {
+    SCOPED_TRACE(held == LOCK_EX ? "another writer" : "another reader");
+    const int other = ::open(device.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(other, held | LOCK_NB), 0);
+    const CliRun written = RunCliWith(write, machine);
+    EXPECT_EQ(written.exitCode, 1);
+    EXPECT_NE(written.err.find(inUse), std::string::npos) << written.err;
+    const CliRun listed = RunCliWith({"ls", device}, machine);
+    EXPECT_EQ(listed.exitCode, held == LOCK_EX ? 1 : 0) << listed.err;
+    EXPECT_EQ(listed.err.find(inUse) != std::string::npos, held == LOCK_EX) << listed.err;
+    ::close(other);
+    EXPECT_EQ(machine.Medium("sdb"), before);
+  }
+  const CliRun written = RunCliWith(write, machine);
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_NE(RunCliWith({"ls", device}, machine).out.find("New"), std::string::npos);
 }
 
 TEST(DeviceCommands, FormatsAFloppyInItsDrive) {

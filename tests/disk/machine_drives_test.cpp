@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -246,6 +248,73 @@ TEST_F(MachineDrivesTest, WritesReachTheDeviceOnlyWithConsentThroughAnExclusiveS
       EXPECT_TRUE(device.ReadOnly());
       EXPECT_EQ(device.ReadBlocks(10, 1, data.data()), kStatusOk) << "reads still work";
     }
+  }
+}
+
+// Whether another open file description of `path` (another program) can take `operation`
+// at once; the lock is let go again.
+bool OtherProgramCanLock(const std::string& path, int operation) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  const bool locked = fd >= 0 && ::flock(fd, operation | LOCK_NB) == 0;
+  if (fd >= 0) ::close(fd);
+  return locked;
+}
+
+TEST_F(MachineDrivesTest, ADriveIsLockedLikeAnImageWritersAloneAndReadersTogether) {
+  const std::vector<uint8_t> block(512, 0x5A);
+  struct Case {
+    const char* what;
+    int otherHolds;  // LOCK_EX, LOCK_SH or 0
+    ImageLockKind asked;
+    bool locked;
+  };
+  const Case cases[] = {
+      {"a writer alone", 0, ImageLockKind::kExclusive, true},
+      {"a reader alone", 0, ImageLockKind::kShared, true},
+      {"a writer beside a reader", LOCK_SH, ImageLockKind::kExclusive, false},
+      {"a reader beside a reader", LOCK_SH, ImageLockKind::kShared, true},
+      {"a reader beside a writer", LOCK_EX, ImageLockKind::kShared, false},
+      {"a writer beside a writer", LOCK_EX, ImageLockKind::kExclusive, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeMachine fake;
+    const std::vector<uint8_t> medium = PatternBytes(1 << 20, 5);
+    AddCard(fake, medium);
+    fake.AttachAll(disks, true);
+    const std::string path = fake.DevicePath("sdb");
+    const int other = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    if (c.otherHolds != 0) {
+      ASSERT_EQ(::flock(other, c.otherHolds | LOCK_NB), 0);
+    }
+    const std::shared_ptr<Drive> drive = disks.units.Find(129);
+    ASSERT_TRUE(drive);
+    const ImageLockResult result = drive->Lock(c.asked, false);
+    if (!c.locked) {
+      EXPECT_EQ(result, ImageLockResult::kInUse);
+      // The holder is this test's own process, which the text leaves out.
+      EXPECT_EQ(drive->InUseText(), "the image is in use by another program");
+      EXPECT_FALSE(fake.OpenedForWriting("sdb")) << "nothing is opened for writing unlocked";
+      ::close(other);
+      continue;
+    }
+    EXPECT_EQ(result, ImageLockResult::kLocked);
+    ::close(other);
+    const bool writer = c.asked == ImageLockKind::kExclusive;
+    EXPECT_FALSE(OtherProgramCanLock(path, LOCK_EX));
+    EXPECT_EQ(OtherProgramCanLock(path, LOCK_SH), !writer);
+    // A writer's lock sits on the descriptor its writes use: the first write keeps it.
+    EXPECT_EQ(fake.OpenedForWriting("sdb"), writer);
+    if (writer) {
+      VolumeDevice device(disks);
+      ASSERT_EQ(device.SelectDevice(129), kKindBiosHardDisk);
+      std::vector<uint8_t> data = block;
+      EXPECT_EQ(device.WriteBlocks(10, 1, data.data()), kStatusOk);
+      EXPECT_FALSE(OtherProgramCanLock(path, LOCK_SH));
+    }
+    EXPECT_EQ(drive->Lock(ImageLockKind::kNone, false), ImageLockResult::kLocked);
+    EXPECT_TRUE(OtherProgramCanLock(path, LOCK_EX));
   }
 }
 

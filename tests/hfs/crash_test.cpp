@@ -6,25 +6,33 @@
 // anything in between, never lost), and hold every item reported done before the crash as
 // the operation leaves it. A crash is modelled two ways: every write up to it happened, in
 // order; and the writes after the last flush were lost. A journal write cut in half is
-// tried too.
+// tried too. The repair starts from a volume with the damage an old crash leaves; a crash
+// during it may leave that damage, but never more than the repair can still set right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "disk/big_endian.h"
 #include "disk/disk_context.h"
 #include "disk/journal_store.h"
 #include "fixtures/catalog_builder.h"
 #include "fixtures/file_writer.h"
+#include "fixtures/hfs_image_editor.h"
 #include "fixtures/memory_drive.h"
 #include "fixtures/mounted_image.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/scripted_shell.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/volume_findings.h"
+#include "hfs/btree_layout.h"
+#include "hfs/catalog_layout.h"
+#include "hfs/mdb_layout.h"
+#include "hfs/volume_repair.h"
 #include "pcfs/list_model.h"
 #include "transfer/copy_to_mac.h"
 #include "transfer/file_type_tables.h"
@@ -150,7 +158,34 @@ struct CrashCase {
   const char* what;
   std::vector<Change> changes;
   std::function<void(MountedVolume&, const Reporter&)> run;
+  // Damage done to the start volume first; a crash may leave it, to be repaired.
+  std::function<void(HfsImageEditor&)> damage{};
 };
+
+// What kills and crashes left on a volume before journals: wrong counts, a wrong valence,
+// a bitmap bit clear for a block a file uses and one set for a block nothing uses.
+void DamageAsAnOldCrash(HfsImageEditor& e) {
+  uint8_t* mdb = e.Mdb();
+  PutU32(mdb + mdb::kFilCnt, GetU32(mdb + mdb::kFilCnt) + 3);
+  uint8_t* docs = e.FindCatalogRecord(kRootFolderId, "Docs").Data();
+  PutU16(docs + catalog::kFolderValence, GetU16(docs + catalog::kFolderValence) + 1);
+  uint8_t* header = e.TreeNode(btree::kCatalogTree, 0);
+  PutU32(header + btree::kNRecsTotal, GetU32(header + btree::kNRecsTotal) + 2);
+  uint8_t* bitmap = e.Block(GetU16(mdb + mdb::kVBMSt));
+  bitmap[0] &= 0x7F;  // block 0 holds the extents tree
+  const uint32_t last = GetU16(mdb + mdb::kNmAlBlks) - 1u;
+  bitmap[last / 8] |= static_cast<uint8_t>(0x80 >> (last % 8));
+}
+
+// check --repair as the command runs it: the check, the plan, the repair, one commit.
+void Repair(MountedVolume& volume, VolumeDevice& device) {
+  const RepairPlan plan = PlanRepair(VerifyVolume(device));
+  ASSERT_FALSE(plan.Refused()) << "a crash left damage no repair can set right";
+  ASSERT_FALSE(plan.repairs.empty());
+  ASSERT_EQ(volume.PrepareForRepair(), WriteReadiness::kReady);
+  std::vector<std::string> done;
+  ASSERT_EQ(RepairVolume(volume, plan, done), RepairStatus::kRepaired);
+}
 
 // A copy target that reports the files it created once they were settled on the disk.
 class ReportingTarget : public VolumeCopyTarget {
@@ -282,6 +317,10 @@ std::vector<CrashCase> Cases(const StartVolume& start, const TempDir& pc) {
          ASSERT_EQ(volume.CreateMacFolder("Docs:Inner"), FileResult::kOk);
          report("Docs:Inner");
        }},
+      {"check --repair",
+       {},
+       [](MountedVolume& volume, const Reporter&) { Repair(volume, volume.Device()); },
+       DamageAsAnOldCrash},
   };
 }
 
@@ -327,9 +366,9 @@ CrashedState Crash(const std::vector<uint8_t>& image, const std::vector<Event>& 
 }
 
 // Mounts the crashed state (settling its journal) and checks it. `done` holds the paths
-// reported done before the crash.
+// reported done before the crash. Counts in `repaired` a state that needed the repair.
 void ExpectSound(const CrashedState& state, const StartVolume& start, const CrashCase& test,
-                 const std::set<std::string>& done) {
+                 const std::set<std::string>& done, size_t& repaired) {
   DiskContext disks;
   auto drive = std::make_shared<MemoryDrive>(512, static_cast<uint32_t>(state.image.size() / 512));
   drive->data = state.image;
@@ -359,10 +398,20 @@ void ExpectSound(const CrashedState& state, const StartVolume& start, const Cras
     }
   }
   // A crash leaves the volume marked as in use, as a Macintosh finds it after one; apart
-  // from that note it must be sound.
+  // from that note it must be sound, or, for the repair, still hold only what it repairs.
   const VerifyResult verdict = VerifyVolume(device);
-  for (const VerifyFinding& finding : verdict.findings) {
-    EXPECT_EQ(finding.problem, VerifyProblem::kNotCleanlyUnmounted) << finding.text;
+  const bool damaged = std::any_of(verdict.findings.begin(), verdict.findings.end(),
+                                   [](const VerifyFinding& finding) {
+                                     return finding.problem != VerifyProblem::kNotCleanlyUnmounted;
+                                   });
+  if (damaged && test.damage) {
+    ++repaired;
+    Repair(volume, device);
+    for (const auto& [path, before] : start.items) EXPECT_EQ(StateOf(volume, path), before) << path;
+  } else {
+    for (const VerifyFinding& finding : verdict.findings) {
+      EXPECT_EQ(finding.problem, VerifyProblem::kNotCleanlyUnmounted) << finding.text;
+    }
   }
   // The mark stays until a session changes the volume (so that no reader hides a crash);
   // the end of one that does marks it cleanly unmounted again.
@@ -375,8 +424,18 @@ void ExpectSound(const CrashedState& state, const StartVolume& start, const Cras
 TEST(CrashAtEveryWrite, EveryOperationIsWholeOrAbsent) {
   TempDir dir;
   TempDir pc;
-  const StartVolume start = MakeStartVolume(dir);
+  StartVolume start = MakeStartVolume(dir);
+  const std::vector<uint8_t> sound = start.image;
   for (const CrashCase& test : Cases(start, pc)) {
+    start.image = sound;
+    if (test.damage) {
+      const std::string damaged = dir.File("damaged.img");
+      WriteFileBytes(damaged, sound);
+      HfsImageEditor editor(damaged);
+      test.damage(editor);
+      editor.Save();
+      start.image = ReadFileBytes(damaged);
+    }
     Recording recording;
     std::map<std::string, size_t> reportedAt;  // path -> events before the report
     {
@@ -395,6 +454,7 @@ TEST(CrashAtEveryWrite, EveryOperationIsWholeOrAbsent) {
       ASSERT_TRUE(journal.bytes.empty()) << test.what;
     }
     const std::vector<Event>& events = recording.events;
+    size_t repaired = 0;
     size_t stores = 0;
     for (const Event& event : events) stores += event.kind == Event::kJournalStore;
     ASSERT_GE(stores, 2u) << test.what;
@@ -407,14 +467,18 @@ TEST(CrashAtEveryWrite, EveryOperationIsWholeOrAbsent) {
         SCOPED_TRACE(std::string(test.what) + ": crash after " + std::to_string(count) + " of " +
                      std::to_string(events.size()) + " events" +
                      (loseUnflushed ? ", unflushed writes lost" : ""));
-        ExpectSound(Crash(start.image, events, count, loseUnflushed, false), start, test, done);
+        ExpectSound(Crash(start.image, events, count, loseUnflushed, false), start, test, done,
+                    repaired);
         if (count < events.size() && events[count].kind == Event::kJournalStore) {
           SCOPED_TRACE("the journal write torn");
-          ExpectSound(Crash(start.image, events, count, loseUnflushed, true), start, test, done);
+          ExpectSound(Crash(start.image, events, count, loseUnflushed, true), start, test, done,
+                      repaired);
         }
       }
       if (::testing::Test::HasFailure()) return;  // one crash point's findings are enough
     }
+    // The damage was there to repair until the repair's commit.
+    if (test.damage) EXPECT_GT(repaired, 0u) << test.what;
   }
 }
 

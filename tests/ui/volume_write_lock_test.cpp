@@ -7,7 +7,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "disk/big_endian.h"
+#include "disk/block_journal.h"
+#include "disk/journal_file.h"
+#include "disk/journal_replay.h"
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/temp_dir.h"
 #include "hfs/mdb_layout.h"
@@ -75,6 +80,34 @@ TEST_F(VolumeWriteLock, ADamagedVolumeOpensReadOnlyAndSaysSo) {
   EXPECT_EQ(session_.OpenNote(), kDamagedVolumeText);
   EXPECT_TRUE(session_.Volume().ReadOnly());
   EXPECT_EQ(session_.Volume().CreateMacFolder("New"), FileResult::kDamaged);
+}
+
+TEST_F(VolumeWriteLock, TheJournalOfAnImageHeldElsewhereIsOnlyRead) {
+  // A commit of the other program, half written in place: its journal is whole.
+  const std::vector<uint8_t> before = ReadFileBytes(image_);
+  JournalBlock mdb{.address = 2};
+  std::copy_n(before.begin() + 2 * 512, 512, mdb.bytes.begin());
+  mdb.bytes[mdb::kVN] = 5;
+  std::copy_n("Other", 5, mdb.bytes.begin() + mdb::kVN + 1);
+  const std::unique_ptr<JournalFile> journal = JournalFile::ForImage(image_, dir_.File("state"));
+  ASSERT_EQ(journal->Store(EncodeJournal(before.size() / 512, std::span(&mdb, 1))), kStatusOk);
+  const int other = ::open(image_.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  EXPECT_TRUE(session_.Volume().ReadOnly());
+  EXPECT_EQ(session_.Volume().JournalReplay(), ReplayOutcome::kReplayedInMemory);
+  EXPECT_EQ(session_.VolumeName(), "Other");
+  EXPECT_EQ(ReadFileBytes(image_), before) << "the other program's commit is its own to write";
+  EXPECT_TRUE(std::filesystem::exists(journal->Path()));
+  session_.CloseVolume();
+  ::close(other);
+
+  // Once the image is free, opening it settles the journal in place.
+  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  EXPECT_EQ(session_.OpenNote(), "finished a change to '" + image_ + "' that was cut short");
+  EXPECT_FALSE(session_.Volume().ReadOnly());
+  EXPECT_FALSE(std::filesystem::exists(journal->Path()));
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ std::string ImageFile::FileName() const {
 
 namespace {
 constexpr uint64_t kWindowSize = 16 * 1024;
+constexpr uint64_t kWritebackBytes = 4 * 1024 * 1024;
 }  // namespace
 
 bool ImageFile::ReadAt(uint64_t offset, size_t length, uint8_t* out) const {
@@ -125,6 +126,14 @@ bool ImageFile::WriteAt(uint64_t offset, size_t length, const uint8_t* data) {
   }
   UpdateWindows(start, total, bytes);
   unsynced_ = true;
+  // Long writes (fork data) are sent on their way to the disk as they come, so that the
+  // sync before a commit waits for the last few megabytes instead of all of them. This
+  // only starts the writing: the sync is still what makes it durable.
+  unsentBytes_ += total;
+  if (unsentBytes_ >= kWritebackBytes) {
+    static_cast<void>(::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE));
+    unsentBytes_ = 0;
+  }
   return true;
 }
 

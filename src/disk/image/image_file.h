@@ -83,6 +83,7 @@ class ImageFile {
 
   mutable std::array<Window, 4> windows_;
   mutable uint64_t useCount_ = 0;
+  uint64_t unsentBytes_ = 0;  // written since the kernel was last told to write back
 };
 
 }  // namespace tessaport

@@ -1,6 +1,7 @@
 #include "disk/linux/device_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -81,17 +82,29 @@ Status DeviceFile::PrepareWrite() {
   if (fd >= 0) {
     fd_ = fd;
     writable_ = true;
-    return kStatusOk;
-  }
-  if (fd == -EBUSY) {
-    readOnlyReason_ = "it is in use (mounted, or held by the system or another program)";
-  } else if (fd == -EROFS) {
-    readOnlyReason_ = "it is write-protected";
   } else {
-    readOnlyReason_ = std::string("it cannot be opened for writing: ") + std::strerror(-fd);
+    if (fd == -EBUSY) {
+      readOnlyReason_ = "it is in use (mounted, or held by the system or another program)";
+    } else if (fd == -EROFS) {
+      readOnlyReason_ = "it is write-protected";
+    } else {
+      readOnlyReason_ = std::string("it cannot be opened for writing: ") + std::strerror(-fd);
+    }
+    fd_ = system_.Open(path_, O_RDONLY | FlagsOf(options_));
   }
-  fd_ = system_.Open(path_, O_RDONLY | FlagsOf(options_));
-  return kBiosWriteProtected;
+  // The flock went with the old descriptor. Another program that took it in between may be
+  // writing: then this one never writes.
+  if (lock_ != ImageLockKind::kNone &&
+      (fd_ < 0 || LockOpenFile(fd_, lock_, false) != ImageLockResult::kLocked)) {
+    lock_ = ImageLockKind::kNone;
+    if (writable_) {
+      readOnlyReason_ = InUseText();
+      system_.Close(fd_);
+      writable_ = false;
+      fd_ = system_.Open(path_, O_RDONLY | FlagsOf(options_));
+    }
+  }
+  return writable_ ? kStatusOk : kBiosWriteProtected;
 }
 
 Status DeviceFile::Read(uint64_t offset, size_t length, uint8_t* buffer) {
@@ -126,6 +139,26 @@ Status DeviceFile::Transfer(uint64_t offset, size_t length, const uint8_t* in, u
   }
   if (out != nullptr && bounce) std::memcpy(out, bounce.get(), length);
   return kStatusOk;
+}
+
+ImageLockResult DeviceFile::Lock(ImageLockKind kind, bool wait, bool writable) {
+  if (kind == lock_) return ImageLockResult::kLocked;
+  if (fd_ < 0) return ImageLockResult::kFailed;
+  // The device system's descriptors are the process's own: flock applies to them.
+  const ImageLockResult result = LockOpenFile(fd_, kind, wait);
+  if (result != ImageLockResult::kLocked) return result;
+  lock_ = kind;
+  if (writable && kind == ImageLockKind::kExclusive && !writable_ && readOnlyReason_.empty()) {
+    // A refused reopen leaves the device read-only with its reason, and still locked.
+    static_cast<void>(PrepareWrite());
+  }
+  return lock_ == kind ? ImageLockResult::kLocked : ImageLockResult::kInUse;
+}
+
+std::string DeviceFile::InUseText() const {
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) return ImageInUseText(0, 0);
+  return ImageInUseText(info.st_dev, info.st_ino);
 }
 
 int DeviceFile::Ioctl(unsigned long request, void* argument) const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "disk/image_lock.h"
 #include "disk/linux/device_system.h"
 #include "disk/status.h"
 
@@ -46,6 +47,15 @@ class DeviceFile {
   // ioctl(2) on the open descriptor: 0 or more, or -errno.
   int Ioctl(unsigned long request, void* argument) const;
 
+  // The flock of the device against other programs, as an image file takes it (writers
+  // exclusive, readers shared). An exclusive lock on a device that `writable` says can be
+  // written reopens it for writing at once, while nothing has been read under the lock yet,
+  // so that the lock sits on the descriptor the writes use: a reopen at the first write
+  // would let it go.
+  ImageLockResult Lock(ImageLockKind kind, bool wait, bool writable = true);
+  // "the image is in use by another program", naming the holder when the kernel does.
+  std::string InUseText() const;
+
  private:
   DeviceFile(DeviceSystem& system, std::string path, Options options, int fd,
              std::string readOnlyReason);
@@ -56,6 +66,7 @@ class DeviceFile {
   Options options_;
   int fd_;  // -errno when the device could not be reopened
   bool writable_ = false;
+  ImageLockKind lock_ = ImageLockKind::kNone;
   std::string readOnlyReason_;
 };
 

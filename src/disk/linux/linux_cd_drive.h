@@ -15,6 +15,11 @@ class LinuxCdDrive : public Drive {
   LinuxCdDrive(std::unique_ptr<DeviceFile> file, std::string name, std::string model);
 
   DriveInfo Probe() const override;
+  // The device's flock against other programs, as an image's; a CD is never written.
+  ImageLockResult Lock(ImageLockKind kind, bool wait) override {
+    return file_->Lock(kind, wait, false);
+  }
+  std::string InUseText() const override { return file_->InUseText(); }
   Status ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) override;
   Status WriteSectors(uint32_t sector, uint32_t count, const uint8_t* buffer) override;
 

@@ -18,6 +18,9 @@ class LinuxFloppyDrive : public Drive {
   LinuxFloppyDrive(std::unique_ptr<DeviceFile> file, uint16_t unit, std::string device);
 
   DriveInfo Probe() const override;
+  // The device's flock against other programs, as an image's.
+  ImageLockResult Lock(ImageLockKind kind, bool wait) override { return file_->Lock(kind, wait); }
+  std::string InUseText() const override { return file_->InUseText(); }
   // Kept in the state folder, named after the device's path.
   std::unique_ptr<JournalStore> OpenJournal() const override;
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,

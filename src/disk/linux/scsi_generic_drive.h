@@ -27,6 +27,9 @@ class ScsiGenericDrive : public Drive {
   ScsiGenericDrive(std::unique_ptr<DeviceFile> file, int host, int target, std::string device);
 
   DriveInfo Probe() const override;
+  // The device's flock against other programs, as an image's.
+  ImageLockResult Lock(ImageLockKind kind, bool wait) override { return file_->Lock(kind, wait); }
+  std::string InUseText() const override { return file_->InUseText(); }
   // Kept in the state folder, named after the device's path.
   std::unique_ptr<JournalStore> OpenJournal() const override;
   Status ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) override;
