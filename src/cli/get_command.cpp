@@ -1,4 +1,4 @@
-// get [-t MODE] [-r] [--number] [--lf] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
+// get [-t MODE] [-r] [--number] [--lf] [--appledouble-dir] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
 // through the copy engine.
 #include <fmt/format.h>
 
@@ -23,6 +23,7 @@ struct GetOptions {
   bool recursive = false;
   bool number = false;
   bool lineFeeds = false;
+  bool appleDoubleFolder = false;
   int volumeIndex = 0;
 };
 
@@ -107,6 +108,7 @@ void RunGet(CliContext& context, const GetOptions& options) {
     }
     MacToPcJob job{shell,    preferences, volume,           folders,          list,
                    folderId, pcFolder.string(), duplicateCounter, folderPath, &written};
+    if (options.appleDoubleFolder) job.options.appleDouble = AppleDoubleLayout::kFolder;
     if (CopyMacItemsToPc(job).failures > 0) context.exitCode = kExitFailed;
   }
 }
@@ -124,6 +126,9 @@ void AddGetCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--lf", options->lineFeeds,
                     "Text (-t text, or text files under auto) ends its lines with LF alone, as "
                     "Linux writes text, instead of CR LF");
+  command->add_flag("--appledouble-dir", options->appleDoubleFolder,
+                    "AppleDouble (-t appledouble) puts each header file in the folder "
+                    ".AppleDouble as NAME, instead of beside the data file as ._NAME");
   command->add_option("IMAGE", options->image, "Disk image file")->required();
   command->add_option("PATHS", options->paths,
                       "MACPATH... (colon syntax from the root; \":\" is the root) then PCDIR")

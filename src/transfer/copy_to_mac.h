@@ -27,8 +27,7 @@ namespace tessaport {
 
 struct PcToMacJob {
   Shell& shell;
-  // Under Auto-Detect the type detected for each file is stored in translationType.
-  Preferences& preferences;
+  const Preferences& preferences;
   MacCopyTarget& target;
   const ListModel& pcList;  // its selected rows are copied
   uint32_t macFolderId;     // the Macintosh folder to copy into

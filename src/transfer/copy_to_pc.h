@@ -17,14 +17,14 @@
 #include "transfer/mac_folder_source.h"
 #include "transfer/preferences.h"
 #include "transfer/shell.h"
+#include "transfer/translator.h"
 #include "transfer/written_targets.h"
 
 namespace tessaport {
 
 struct MacToPcJob {
   Shell& shell;
-  // Under Auto-Detect the type detected for each file is stored in translationType.
-  Preferences& preferences;
+  const Preferences& preferences;
   MountedVolume& volume;
   MacFolderSource& folders;  // what the walk lists: the same volume
   const ListModel& macList;  // its selected content rows are copied
@@ -38,6 +38,9 @@ struct MacToPcJob {
   // What the copy has written, shared by the jobs of one command; each job keeps its own
   // when none is given.
   PcTargetsWritten* written = nullptr;
+  // Where AppleDouble puts its header files; the line ends of text come from the
+  // preferences.
+  TranslateOptions options = {};
 };
 
 CopyOutcome CopyMacItemsToPc(MacToPcJob& job);
