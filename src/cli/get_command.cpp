@@ -28,7 +28,7 @@ struct GetOptions {
 
 // The Macintosh list that selects the item `macPath` names, in the folder that holds it;
 // the root stands for everything in it. False after reporting why there is none.
-bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string& utf8,
+bool SelectMacItem(CliContext& context, MacVolume& volume, const std::string& utf8,
                    bool recursive, ListModel& list, uint32_t& folderId,
                    std::string& folderPath) {
   std::optional<std::string> macPath = MacPathArgument(context, utf8);
@@ -53,7 +53,7 @@ bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string
     }
     return true;
   }
-  const MacPathParts parts = volume.SplitMacPath(*macPath);
+  const MacPathParts parts = ResolvePath(volume, *macPath);
   CatalogEntry entry;
   const FileResult found = parts.parentId == 0
                                ? FileResult::kNotFound
@@ -90,7 +90,7 @@ void RunGet(CliContext& context, const GetOptions& options) {
   }
   VolumeSession session(context.disks);
   if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
-  MountedVolume& volume = session.volume;
+  MacVolume& volume = *session.volume;
   VolumeFolderSource folders(volume);
   CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
   Preferences preferences = CopyPreferences(options.mode, options.number, options.lineFeeds);

@@ -87,13 +87,13 @@ void RunPut(CliContext& context, const PutOptions& options) {
                                   options.allowDeviceWrites, session)) {
     return;
   }
-  MountedVolume& volume = session.volume;
+  MacVolume& volume = *session.volume;
   const std::optional<std::string> macPath = MacPathArgument(context, macFolder);
   if (!macPath) return;
   std::string folderPath = *macPath;
   if (folderPath == ":") folderPath.clear();
   if (!folderPath.empty() && folderPath.back() != ':') folderPath += ':';
-  const uint32_t folderId = folderPath.empty() ? kRootFolderId : volume.FolderIdOfPath(folderPath);
+  const uint32_t folderId = folderPath.empty() ? kRootFolderId : FolderIdOfPath(volume, folderPath);
   if (folderId == 0) {
     context.Fail(fmt::format("no folder '{}' on the volume", macFolder));
     return;

@@ -169,20 +169,14 @@ class ToPcRun {
   }
 
   void CopyFile(const std::string& macName, uint32_t folderId) {
-    MountedVolume& volume = job_.volume;
     Preferences& preferences = job_.preferences;
-    volume.SetCurrentFolderId(folderId);
-    MacFile file;
-    std::optional<CatalogEntry> entry;
-    if (volume.OpenMacFile(":" + macName, kOpenRead, file) == FileResult::kOk) {
-      entry = EntryOfOpenFile(file);
-    }
-    if (!entry) {
-      static_cast<void>(volume.CloseMacFile(file));
+    Result<std::unique_ptr<MacFileReader>> opened = job_.volume.OpenFile(folderId, macName);
+    if (!opened.Ok()) {
       Fail(std::string(copy_text::kMacFileNotOpened));
       return;
     }
-    const MacFileFacts facts = FactsOfEntry(*entry);
+    MacFileReader& file = **opened;
+    const MacFileFacts facts = FactsOfEntry(file.Entry());
     const MacTypeRow& row = kMacTypeTable[FindMacType(facts.type)];
     if (preferences.translation == Translation::kAutoDetect) {
       preferences.translationType = static_cast<uint32_t>(row.translation);
@@ -191,7 +185,6 @@ class ToPcRun {
     const std::optional<std::string> target =
         TargetPath(PcNameOfMacFile(macName, PcExtensionFor(preferences.translation, row)));
     if (!target || target->empty()) {
-      static_cast<void>(volume.CloseMacFile(file));
       if (target) Fail(std::string(copy_text::kPcFileNotOpened));
       return;
     }
@@ -203,7 +196,6 @@ class ToPcRun {
     if (there != PcStatus::kNotFound) {
       const bool ours = WrittenByThisCopy(*target);
       if (ours || there != PcStatus::kOk) {
-        static_cast<void>(volume.CloseMacFile(file));
         if (!ours) Fail(std::string(copy_text::kPcFileNotOpened));
         return;
       }
@@ -211,7 +203,6 @@ class ToPcRun {
     const std::string written = TemporaryPathFor(*target);
     PcFileSink pcFile(written);
     if (!pcFile.IsOpen()) {
-      static_cast<void>(volume.CloseMacFile(file));
       Fail(std::string(copy_text::kPcFileNotOpened));
       return;
     }
@@ -219,15 +210,15 @@ class ToPcRun {
                                                    row.description, MacRomanToUtf8(macName), type));
     const TransferHeader header = FillTransferHeader(facts);
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
-    MacForkSource data(volume, file, MacFork::kData);
-    MacForkSource resource(volume, file, MacFork::kResource);
+    MacForkSource data(file.Fork(MacFork::kData));
+    MacForkSource resource(file.Fork(MacFork::kResource));
     ProgressSink sink(pcFile, progress_);
     TransferStatus status =
         TranslateToPc(preferences, type, header, data, resource, sink);
     if (!pcFile.Close() && status == TransferStatus::kOk) {
       status = TransferStatus::kTargetWriteError;
     }
-    static_cast<void>(volume.CloseMacFile(file));
+    opened.Value().reset();  // closes the Macintosh file
     if (status == TransferStatus::kOk &&
         MovePcFile(written, *target, PcReplace::kYes) == PcStatus::kOk) {
       ++outcome_.filesCopied;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hfs/mounted_volume.h"
+#include "fs/mac_volume.h"
 #include "pcfs/list_model.h"
 #include "transfer/copy_outcome.h"
 #include "transfer/mac_folder_source.h"
@@ -25,7 +25,7 @@ struct MacToPcJob {
   Shell& shell;
   // Under Auto-Detect the type detected for each file is stored in translationType.
   Preferences& preferences;
-  MountedVolume& volume;
+  MacVolume& volume;
   MacFolderSource& folders;  // what the walk lists: the same volume
   const ListModel& macList;  // its selected content rows are copied
   uint32_t macFolderId;      // the folder the list shows

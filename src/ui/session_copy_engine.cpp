@@ -11,6 +11,7 @@
 namespace tessaport {
 
 void SessionCopyEngine::CopyToMacintosh(CopyJob& job) {
+  if (!job.mac.IsOpen()) return;
   VolumeCopyTarget target(job.mac.Volume());
   const CopyTotals totals = CountPcSelection(job.pcList, job.preferences.translation);
   OverallProgressShell overall(job.shell, totals.files, totals.pieces);
@@ -20,6 +21,7 @@ void SessionCopyEngine::CopyToMacintosh(CopyJob& job) {
 }
 
 void SessionCopyEngine::CopyToPc(CopyJob& job) {
+  if (!job.mac.IsOpen()) return;
   const CopyTotals totals = CountMacSelection(job.mac, job.macList, job.macFolderId);
   OverallProgressShell overall(job.shell, totals.files, totals.pieces);
   ItemNamingShell shell(overall);
