@@ -27,10 +27,10 @@ struct GetOptions {
   int volumeIndex = 0;
 };
 
-// The Macintosh list that selects the item `macPath` names, in the folder that holds it;
-// the root stands for everything in it. False after reporting why there is none.
-bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string& utf8,
-                   bool recursive, ListModel& list, uint32_t& folderId,
+// The item `macPath` names, in the folder that holds it; the root stands for everything in
+// it. False after reporting why there is none.
+bool SelectMacItem(CliContext& context, MacVolume& volume, const std::string& utf8,
+                   bool recursive, MacSelection& items, uint32_t& folderId,
                    std::string& folderPath) {
   std::optional<std::string> macPath = MacPathArgument(context, utf8);
   if (!macPath) return false;
@@ -41,20 +41,17 @@ bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string
       return false;
     }
     folderId = kRootFolderId;
-    list.AddPathRow(volume.VolumeName(), kRootFolderId);
     std::vector<MacFolderEntry> entries;
     if (ListMacFolder(volume, kRootFolderId, entries) != MacListStatus::kOk) {
       context.Fail("cannot list the root: the volume is damaged");
       return false;
     }
     for (const MacFolderEntry& entry : entries) {
-      list.AddRow(entry.kind == MacEntryKind::kFolder ? RowKind::kFolder : RowKind::kFile,
-                  entry.name, entry.id);
-      list.Select(list.RowCount() - 1);
+      items.Add(entry.kind == MacEntryKind::kFolder, entry.name, entry.id);
     }
     return true;
   }
-  const MacPathParts parts = volume.SplitMacPath(*macPath);
+  const MacPathParts parts = ResolvePath(volume, *macPath);
   CatalogEntry entry;
   const FileResult found = parts.parentId == 0
                                ? FileResult::kNotFound
@@ -72,9 +69,7 @@ bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string
   folderId = parts.parentId;
   const size_t colon = macPath->rfind(':');
   folderPath = colon == std::string::npos ? std::string() : macPath->substr(0, colon);
-  list.AddPathRow(volume.VolumeName(), parts.parentId);
-  list.AddRow(entry.IsFolder() ? RowKind::kFolder : RowKind::kFile, entry.name, entry.id);
-  list.Select(1);
+  items.Add(entry.IsFolder(), entry.name, entry.id);
   return true;
 }
 
@@ -91,7 +86,7 @@ void RunGet(CliContext& context, const GetOptions& options) {
   }
   VolumeSession session(context.disks);
   if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
-  MountedVolume& volume = session.volume;
+  MacVolume& volume = *session.volume;
   VolumeFolderSource folders(volume);
   CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
   Preferences preferences = CopyPreferences(options.mode, options.number, options.lineFeeds);
@@ -99,14 +94,14 @@ void RunGet(CliContext& context, const GetOptions& options) {
   // Shared by the jobs, so that no item replaces a file another one wrote.
   PcTargetsWritten written;
   for (size_t i = 0; i + 1 < options.paths.size() && !context.Interrupted(); ++i) {
-    ListModel list;
+    MacSelection items;
     uint32_t folderId = 0;
     std::string folderPath;
-    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, list, folderId,
+    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, items, folderId,
                        folderPath)) {
       continue;
     }
-    MacToPcJob job{shell,    preferences, volume,           folders,          list,
+    MacToPcJob job{shell,    preferences, volume,           folders,          std::move(items),
                    folderId, pcFolder.string(), duplicateCounter, folderPath, &written};
     if (options.appleDoubleFolder) job.options.appleDouble = AppleDoubleLayout::kFolder;
     if (CopyMacItemsToPc(job).failures > 0) context.exitCode = kExitFailed;

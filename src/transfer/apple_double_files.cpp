@@ -1,7 +1,5 @@
 #include "transfer/apple_double_files.h"
 
-#include <array>
-
 #include "pcfs/pc_name.h"
 
 namespace tessaport {
@@ -21,10 +19,8 @@ SplitPath Split(const std::string& path) {
 
 bool IsAppleDoubleHeader(const std::string& path) {
   PcFileSource file(path);
-  std::array<uint8_t, 4> magic{};
   AppleSingleKind kind = AppleSingleKind::kAppleSingle;
-  return file.IsOpen() && file.ReadAt(0, magic.data(), magic.size()) &&
-         HasAppleSingleMagic(magic.data(), magic.size(), kind) &&
+  return file.IsOpen() && StartsWithAppleSingleMagic(file, kind) &&
          kind == AppleSingleKind::kAppleDouble;
 }
 

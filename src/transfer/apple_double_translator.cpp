@@ -2,8 +2,6 @@
 // in a header file beside it ("._NAME", or ".AppleDouble/NAME"). On the way in, the file
 // copied may be either of the pair: the data file finds its header beside it, a header
 // file finds its data file (a header alone gives a file with an empty data fork).
-#include <array>
-
 #include "pcfs/pc_name.h"
 #include "transfer/apple_double_files.h"
 #include "transfer/builtin_translators.h"
@@ -14,11 +12,8 @@ namespace tessaport {
 namespace {
 
 bool StartsWithAppleDoubleMagic(RandomAccessSource& file) {
-  std::array<uint8_t, 4> magic{};
   AppleSingleKind kind = AppleSingleKind::kAppleSingle;
-  return file.ReadAt(0, magic.data(), magic.size()) &&
-         HasAppleSingleMagic(magic.data(), magic.size(), kind) &&
-         kind == AppleSingleKind::kAppleDouble;
+  return StartsWithAppleSingleMagic(file, kind) && kind == AppleSingleKind::kAppleDouble;
 }
 
 class AppleDouble : public Translator {

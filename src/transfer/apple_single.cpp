@@ -70,6 +70,12 @@ bool HasAppleSingleMagic(const uint8_t* first4, size_t count, AppleSingleKind& k
   return false;
 }
 
+bool StartsWithAppleSingleMagic(RandomAccessSource& file, AppleSingleKind& kind) {
+  std::array<uint8_t, 4> magic{};
+  return file.ReadAt(0, magic.data(), magic.size()) &&
+         HasAppleSingleMagic(magic.data(), magic.size(), kind);
+}
+
 TransferStatus ParseAppleSingle(RandomAccessSource& file, AppleSingleFile& parsed) {
   const uint64_t size = file.Size();
   std::array<uint8_t, kHeaderSize> header{};

@@ -63,6 +63,8 @@ struct AppleSingleFile {
 
 // True when `first4` (the first four bytes of a file) are either magic number.
 bool HasAppleSingleMagic(const uint8_t* first4, size_t count, AppleSingleKind& kind);
+// True when the file starts with either magic number; `kind` says which.
+bool StartsWithAppleSingleMagic(RandomAccessSource& file, AppleSingleKind& kind);
 
 // Reads and checks the header and entry table, then the name, dates and Finder info. Every
 // field is untrusted: kNotAppleSingle for a wrong magic number or version; kSourceReadError

@@ -43,7 +43,7 @@ class ToMacRun {
     Shell& shell = job_.shell;
     shell.SetWaitCursor(true);
     shell.OpenProgress(copy_text::kCopyingPcFiles);
-    PcWalk walk(job_.pcList, WalkOrder::kCopy);
+    PcWalk walk(job_.sources, WalkOrder::kCopy);
     folders_.push_back({job_.macFolderId, false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();

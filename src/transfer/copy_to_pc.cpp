@@ -57,7 +57,7 @@ class ToPcRun {
     Shell& shell = job_.shell;
     shell.SetWaitCursor(true);
     shell.OpenProgress(copy_text::kCopyingMacFiles);
-    MacSelectionWalk walk(job_.folders, job_.macList, job_.macFolderId, WalkOrder::kCopy);
+    MacSelectionWalk walk(job_.folders, job_.sources, job_.macFolderId, WalkOrder::kCopy);
     folders_.push_back({PcTargetFolder::OpenChosen(job_.pcFolder), false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
@@ -144,20 +144,14 @@ class ToPcRun {
   }
 
   void CopyFile(const std::string& macName, uint32_t folderId) {
-    MountedVolume& volume = job_.volume;
     const Preferences& preferences = job_.preferences;
-    volume.SetCurrentFolderId(folderId);
-    MacFile file;
-    std::optional<CatalogEntry> entry;
-    if (volume.OpenMacFile(":" + macName, kOpenRead, file) == FileResult::kOk) {
-      entry = EntryOfOpenFile(file);
-    }
-    if (!entry) {
-      static_cast<void>(volume.CloseMacFile(file));
+    Result<std::unique_ptr<MacFileReader>> opened = job_.volume.OpenFile(folderId, macName);
+    if (!opened.Ok()) {
       Fail(std::string(copy_text::kMacFileNotOpened));
       return;
     }
-    const MacFileFacts facts = FactsOfEntry(*entry);
+    MacFileReader& file = **opened;
+    const MacFileFacts facts = FactsOfEntry(file.Entry());
     const MacTypeRow& row = kMacTypeTable[FindMacType(facts.type)];
     const bool autoDetect = preferences.translation == Translation::kAutoDetect;
     if (autoDetect) outcome_.detectedType = row.translation;
@@ -166,7 +160,6 @@ class ToPcRun {
     const std::optional<std::string> target =
         TargetPath(PcNameOfMacFile(macName, translator.PcExtension(row, autoDetect)));
     if (!target || target->empty()) {
-      static_cast<void>(volume.CloseMacFile(file));
       if (target) Fail(std::string(copy_text::kPcFileNotOpened));
       return;
     }
@@ -205,7 +198,6 @@ class ToPcRun {
             static_cast<void>(DeletePcFile(written[j]));
           }
         }
-        static_cast<void>(volume.CloseMacFile(file));
         if (!ours) Fail(std::string(copy_text::kPcFileNotOpened));
         return;
       }
@@ -215,8 +207,8 @@ class ToPcRun {
                                                    preferences.translation, row.description,
                                                    MacRomanToUtf8(macName)));
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
-    MacForkSource data(volume, file, MacFork::kData);
-    MacForkSource resource(volume, file, MacFork::kResource);
+    MacForkSource data(file.Fork(MacFork::kData));
+    MacForkSource resource(file.Fork(MacFork::kResource));
     TransferStatus status =
         translator.ToPc(facts, data, resource, std::span<ByteSink* const>(sinkList.data(), count),
                         options);
@@ -225,7 +217,7 @@ class ToPcRun {
         status = TransferStatus::kTargetWriteError;
       }
     }
-    static_cast<void>(volume.CloseMacFile(file));
+    opened.Value().reset();  // closes the Macintosh file
     // The main file takes its name last: once it is there, so is the whole set.
     bool moved = status == TransferStatus::kOk;
     for (size_t i = count; moved && i-- > 0;) {

@@ -45,8 +45,8 @@ class MacBinary : public Translator {
     facts.type = plan.header.Type();
     facts.creator = plan.header.Creator();
     facts.finderFlags = FinderFlagsOfNewFile(MacBinaryFinderFlags(plan.header));
-    facts.created = plan.header.Created();
-    facts.modified = plan.header.Modified();
+    // The header's dates are not given to the new file: it is dated when it is copied, as
+    // MacBinary copies have always been.
     return TransferStatus::kOk;
   }
 

@@ -65,10 +65,8 @@ const Translator& ChooseToMac(Translation setting, TranslationType manualType,
                               const std::string& path) {
   if (const Translator* named = TranslatorOfSetting(setting)) return *named;
   if (setting != Translation::kAutoDetect) return TranslatorForType(manualType);
-  std::array<uint8_t, 4> magic{};
   AppleSingleKind kind = AppleSingleKind::kAppleSingle;
-  if (file.ReadAt(0, magic.data(), magic.size()) &&
-      HasAppleSingleMagic(magic.data(), magic.size(), kind)) {
+  if (StartsWithAppleSingleMagic(file, kind)) {
     return kind == AppleSingleKind::kAppleSingle ? AppleSingleTranslator() : AppleDoubleTranslator();
   }
   if (FindAppleDoubleHeader(path)) return AppleDoubleTranslator();

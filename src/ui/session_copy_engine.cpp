@@ -20,6 +20,7 @@ void KeepDetectedType(const CopyOutcome& outcome, Preferences& preferences) {
 }  // namespace
 
 void SessionCopyEngine::CopyToMacintosh(CopyJob& job) {
+  if (!job.mac.IsOpen()) return;
   VolumeCopyTarget target(job.mac.Volume());
   const CopyTotals totals = CountPcSelection(job.pcList, job.preferences.translation);
   OverallProgressShell overall(job.shell, totals.files, totals.pieces);
@@ -29,6 +30,7 @@ void SessionCopyEngine::CopyToMacintosh(CopyJob& job) {
 }
 
 void SessionCopyEngine::CopyToPc(CopyJob& job) {
+  if (!job.mac.IsOpen()) return;
   const CopyTotals totals = CountMacSelection(job.mac, job.macList, job.macFolderId);
   OverallProgressShell overall(job.shell, totals.files, totals.pieces);
   ItemNamingShell shell(overall);
