@@ -21,24 +21,21 @@ struct CatOptions {
 
 void RunCat(CliContext& context, const CatOptions& options) {
   VolumeSession session(context.disks);
-  MountedVolume& volume = session.volume;
-  MacFile file;
-  if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, session, file)) {
-    return;
-  }
+  const std::unique_ptr<MacFileReader> file =
+      OpenFileArgument(context, options.image, options.volumeIndex, options.path, session);
+  if (!file) return;
+  ForkReader& fork = file->Fork(options.resource ? MacFork::kResource : MacFork::kData);
   std::vector<uint8_t> chunk(kChunkSize);
   while (true) {
-    const int64_t got = options.resource ? volume.ReadResourceFork(file, chunk.data(), kChunkSize)
-                                         : volume.ReadDataFork(file, chunk.data(), kChunkSize);
-    if (got < 0) {
+    const Result<uint32_t> got = fork.Read(chunk.data(), kChunkSize);
+    if (!got.Ok()) {
       context.Fail(fmt::format("cannot read '{}': the volume is damaged or unreadable",
                                options.path));
       break;
     }
-    if (got == 0) break;
-    context.out.write(reinterpret_cast<const char*>(chunk.data()), got);
+    if (got.Value() == 0) break;
+    context.out.write(reinterpret_cast<const char*>(chunk.data()), got.Value());
   }
-  (void)volume.CloseMacFile(file);
 }
 
 }  // namespace

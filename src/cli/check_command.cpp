@@ -90,15 +90,15 @@ void RunRepair(CliContext& context, const std::string& image, int index) {
   }
   if (!MountVolumeForRepair(context, image, session)) return;
   std::vector<std::string> done;
-  const RepairStatus status = RepairVolume(session.volume, plan, done);
+  const RepairStatus status = RepairVolume(*session.volume, plan, done);
   for (const std::string& line : done) context.out << "repaired: " << line << '\n';
   if (status != RepairStatus::kRepaired) {
-    session.volume.ReleaseWithoutFlush();
+    session.volume->ReleaseWithoutFlush();
     context.Fail(fmt::format("'{}' could not be repaired: {}{}", image, RepairFailure(status),
                              done.empty() ? ": nothing was changed" : ""));
     return;
   }
-  session.volume.UnmountVolume();
+  session.volume->Unmount();
   context.out << "checked again after the repair:\n";
   Report(context, CheckSelectedVolume(session.device));
 }

@@ -1,4 +1,4 @@
-// get [-t MODE] [-r] [--number] [--lf] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
+// get [-t MODE] [-r] [--number] [--lf] [--appledouble-dir] IMAGE MACPATH... PCDIR: Macintosh items to a PC folder
 // through the copy engine.
 #include <fmt/format.h>
 
@@ -23,13 +23,14 @@ struct GetOptions {
   bool recursive = false;
   bool number = false;
   bool lineFeeds = false;
+  bool appleDoubleFolder = false;
   int volumeIndex = 0;
 };
 
-// The Macintosh list that selects the item `macPath` names, in the folder that holds it;
-// the root stands for everything in it. False after reporting why there is none.
-bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string& utf8,
-                   bool recursive, ListModel& list, uint32_t& folderId,
+// The item `macPath` names, in the folder that holds it; the root stands for everything in
+// it. False after reporting why there is none.
+bool SelectMacItem(CliContext& context, MacVolume& volume, const std::string& utf8,
+                   bool recursive, MacSelection& items, uint32_t& folderId,
                    std::string& folderPath) {
   std::optional<std::string> macPath = MacPathArgument(context, utf8);
   if (!macPath) return false;
@@ -40,20 +41,17 @@ bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string
       return false;
     }
     folderId = kRootFolderId;
-    list.AddPathRow(volume.VolumeName(), kRootFolderId);
     std::vector<MacFolderEntry> entries;
     if (ListMacFolder(volume, kRootFolderId, entries) != MacListStatus::kOk) {
       context.Fail("cannot list the root: the volume is damaged");
       return false;
     }
     for (const MacFolderEntry& entry : entries) {
-      list.AddRow(entry.kind == MacEntryKind::kFolder ? RowKind::kFolder : RowKind::kFile,
-                  entry.name, entry.id);
-      list.Select(list.RowCount() - 1);
+      items.Add(entry.kind == MacEntryKind::kFolder, entry.name, entry.id);
     }
     return true;
   }
-  const MacPathParts parts = volume.SplitMacPath(*macPath);
+  const MacPathParts parts = ResolvePath(volume, *macPath);
   CatalogEntry entry;
   const FileResult found = parts.parentId == 0
                                ? FileResult::kNotFound
@@ -71,9 +69,7 @@ bool SelectMacItem(CliContext& context, MountedVolume& volume, const std::string
   folderId = parts.parentId;
   const size_t colon = macPath->rfind(':');
   folderPath = colon == std::string::npos ? std::string() : macPath->substr(0, colon);
-  list.AddPathRow(volume.VolumeName(), parts.parentId);
-  list.AddRow(entry.IsFolder() ? RowKind::kFolder : RowKind::kFile, entry.name, entry.id);
-  list.Select(1);
+  items.Add(entry.IsFolder(), entry.name, entry.id);
   return true;
 }
 
@@ -90,7 +86,7 @@ void RunGet(CliContext& context, const GetOptions& options) {
   }
   VolumeSession session(context.disks);
   if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
-  MountedVolume& volume = session.volume;
+  MacVolume& volume = *session.volume;
   VolumeFolderSource folders(volume);
   CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
   Preferences preferences = CopyPreferences(options.mode, options.number, options.lineFeeds);
@@ -98,15 +94,16 @@ void RunGet(CliContext& context, const GetOptions& options) {
   // Shared by the jobs, so that no item replaces a file another one wrote.
   PcTargetsWritten written;
   for (size_t i = 0; i + 1 < options.paths.size() && !context.Interrupted(); ++i) {
-    ListModel list;
+    MacSelection items;
     uint32_t folderId = 0;
     std::string folderPath;
-    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, list, folderId,
+    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, items, folderId,
                        folderPath)) {
       continue;
     }
-    MacToPcJob job{shell,    preferences, volume,           folders,          list,
+    MacToPcJob job{shell,    preferences, volume,           folders,          std::move(items),
                    folderId, pcFolder.string(), duplicateCounter, folderPath, &written};
+    if (options.appleDoubleFolder) job.options.appleDouble = AppleDoubleLayout::kFolder;
     if (CopyMacItemsToPc(job).failures > 0) context.exitCode = kExitFailed;
   }
 }
@@ -124,6 +121,9 @@ void AddGetCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--lf", options->lineFeeds,
                     "Text (-t text, or text files under auto) ends its lines with LF alone, as "
                     "Linux writes text, instead of CR LF");
+  command->add_flag("--appledouble-dir", options->appleDoubleFolder,
+                    "AppleDouble (-t appledouble) puts each header file in the folder "
+                    ".AppleDouble as NAME, instead of beside the data file as ._NAME");
   command->add_option("IMAGE", options->image, "Disk image file")->required();
   command->add_option("PATHS", options->paths,
                       "MACPATH... (colon syntax from the root; \":\" is the root) then PCDIR")

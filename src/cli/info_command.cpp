@@ -13,7 +13,7 @@ namespace {
 void RunInfo(CliContext& context, const std::string& image, int index) {
   VolumeSession session(context.disks);
   if (!MountImageVolume(context, image, index, session)) return;
-  const VolumeInfo info = session.volume.Info();
+  const VolumeInfo info = session.volume->Info();
   context.out << fmt::format(
       "name: {}\nallocation block size: {}\nallocation blocks: {}\nfree bytes: {}\n"
       "files: {}\nfolders: {}\n",

@@ -54,12 +54,11 @@ std::string LongLine(const CatalogEntry& entry) {
 
 class Lister {
  public:
-  Lister(CliContext& context, MountedVolume& volume, const LsOptions& options)
+  Lister(CliContext& context, MacVolume& volume, const LsOptions& options)
       : context_(context), volume_(volume), options_(options) {}
 
-  // Lists one folder, then (with -R) each folder inside it under its path. The entries are
-  // decoded one at a time as the catalog is walked and the lines written in one piece: a
-  // folder of thousands of files costs no list of entries.
+  // Lists one folder, then (with -R) each folder inside it under its path; the lines are
+  // written in one piece.
   bool ListFolder(uint32_t folderId, const std::string& path, size_t depth) {
     if (depth > kMaxListingDepth || !visited_.insert(folderId).second) {
       context_.Fail(fmt::format("the catalog is damaged: folder '{}' is nested in itself "
@@ -69,31 +68,18 @@ class Lister {
     std::string folderLines;
     std::string fileLines;
     std::vector<std::pair<uint32_t, std::string>> subfolders;
-    KeyBuffer key{};
-    RecordBuffer record{};
-    volume_.SetCurrentFolderId(folderId);
-    WalkResult step = volume_.FirstFolderEntry(key, record);
-    std::optional<CatalogEntry> entry;
-    if (step == WalkResult::kRecord) {
-      entry = DecodeCatalogEntry(key, record);
-      if (!entry || entry->kind != CatalogKind::kFolderThread) step = WalkResult::kDamaged;
-    }
-    while (step == WalkResult::kRecord &&
-           (step = volume_.NextFolderEntry(key, record)) == WalkResult::kRecord) {
-      entry = DecodeCatalogEntry(key, record);
-      if (!entry) {
-        step = WalkResult::kDamaged;
-      } else if (entry->IsFolder()) {
-        AppendLine(*entry, folderLines);
-        if (options_.recursive) subfolders.emplace_back(entry->id, entry->name);
-      } else if (entry->IsFile() && (options_.all || !entry->Invisible())) {
-        AppendLine(*entry, fileLines);
-      }
-    }
-    if (step != WalkResult::kEnd) {
+    if (volume_.ReadFolder(folderId, entries_) != FileResult::kOk) {
       context_.Fail(fmt::format("cannot list '{}': the catalog is damaged",
                                 path.empty() ? ":" : MacRomanToUtf8(path)));
       return false;
+    }
+    for (const CatalogEntry& entry : entries_) {
+      if (entry.IsFolder()) {
+        AppendLine(entry, folderLines);
+        if (options_.recursive) subfolders.emplace_back(entry.id, entry.name);
+      } else if (entry.IsFile() && (options_.all || !entry.Invisible())) {
+        AppendLine(entry, fileLines);
+      }
     }
     folderLines += fileLines;
     context_.out.write(folderLines.data(), static_cast<std::streamsize>(folderLines.size()));
@@ -122,9 +108,10 @@ class Lister {
   }
 
   CliContext& context_;
-  MountedVolume& volume_;
+  MacVolume& volume_;
   const LsOptions& options_;
   std::set<uint32_t> visited_;
+  std::vector<CatalogEntry> entries_;  // the folder being listed
 };
 
 void RunLs(CliContext& context, const LsOptions& options) {
@@ -132,9 +119,9 @@ void RunLs(CliContext& context, const LsOptions& options) {
   if (!path) return;
   VolumeSession session(context.disks);
   if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
-  MountedVolume& volume = session.volume;
+  MacVolume& volume = *session.volume;
   Lister lister(context, volume, options);
-  const uint32_t folderId = volume.FolderIdOfPath(*path);
+  const uint32_t folderId = FolderIdOfPath(volume, *path);
   if (folderId >= kRootFolderId) {
     std::string shownPath = *path;
     while (!shownPath.empty() && shownPath.back() == ':') shownPath.pop_back();
@@ -142,7 +129,7 @@ void RunLs(CliContext& context, const LsOptions& options) {
     return;
   }
   // A path that names a file lists that file.
-  const MacPathParts parts = volume.SplitMacPath(*path);
+  const MacPathParts parts = ResolvePath(volume, *path);
   CatalogEntry entry;
   if (parts.parentId >= kRootFolderId &&
       volume.GetCatalogEntry(parts.parentId, parts.name, entry) == FileResult::kOk &&

@@ -26,7 +26,8 @@ void RunMkdir(CliContext& context, const MkdirArguments& arguments) {
                                   arguments.allowDeviceWrites, session)) {
     return;
   }
-  const FileResult created = session.volume.CreateMacFolder(*path);
+  const MacPathParts parts = ResolvePath(*session.volume, *path);
+  const FileResult created = session.volume->CreateFolder(parts.parentId, parts.name).Failure();
   if (created == FileResult::kFailed) {
     context.Fail(fmt::format("'{}': Error creating Macintosh folder! A folder with that name may "
                              "already exist.",

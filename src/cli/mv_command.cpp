@@ -23,13 +23,13 @@ struct MvArguments {
 };
 
 // The new path of the item: into the folder that `to` names when it names one.
-std::string TargetPath(MountedVolume& volume, const std::string& from, const std::string& to) {
-  const MacPathParts item = volume.SplitMacPath(from);
+std::string TargetPath(MacVolume& volume, const std::string& from, const std::string& to) {
+  const MacPathParts item = ResolvePath(volume, from);
   std::string folder = to;
   if (!folder.empty() && folder.back() == ':') {
     folder.pop_back();
   } else {
-    const MacPathParts target = volume.SplitMacPath(to);
+    const MacPathParts target = ResolvePath(volume, to);
     CatalogEntry entry;
     CatalogEntry self;
     if (target.parentId < kRootFolderId ||
@@ -55,9 +55,11 @@ void RunMv(CliContext& context, const MvArguments& arguments) {
                                   arguments.allowDeviceWrites, session)) {
     return;
   }
-  const FileResult renamed =
-      session.volume.RenameMacItem(*from, TargetPath(session.volume, *from, *to),
-                                   ForceLocks(arguments.force));
+  MacVolume& volume = *session.volume;
+  const MacPathParts item = ResolvePath(volume, *from);
+  const MacPathParts target = ResolvePath(volume, TargetPath(volume, *from, *to));
+  const FileResult renamed = volume.MoveItem(item.parentId, item.name, target.parentId,
+                                             target.name, ForceLocks(arguments.force));
   if (renamed != FileResult::kOk) {
     context.Fail(fmt::format("'{}': Error renaming Macintosh file or folder! {}", arguments.from,
                              FileResultText(renamed)));

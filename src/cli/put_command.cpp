@@ -34,7 +34,7 @@ struct PutOptions {
 struct PcItem {
   std::string folder;
   std::string name;
-  RowKind kind = RowKind::kFile;
+  bool isFolder = false;
 };
 
 // True when an absolute path holds no empty, "." or ".." part and no closing slash: it is
@@ -71,8 +71,7 @@ std::optional<PcItem> FindPcItem(CliContext& context, const std::string& cwd,
     context.Fail("the file system's root cannot be copied");
     return std::nullopt;
   }
-  return PcItem{slash == 0 ? "/" : absolute.substr(0, slash), absolute.substr(slash + 1),
-                folder ? RowKind::kFolder : RowKind::kFile};
+  return PcItem{slash == 0 ? "/" : absolute.substr(0, slash), absolute.substr(slash + 1), folder};
 }
 
 void RunPut(CliContext& context, const PutOptions& options) {
@@ -87,13 +86,13 @@ void RunPut(CliContext& context, const PutOptions& options) {
                                   options.allowDeviceWrites, session)) {
     return;
   }
-  MountedVolume& volume = session.volume;
+  MacVolume& volume = *session.volume;
   const std::optional<std::string> macPath = MacPathArgument(context, macFolder);
   if (!macPath) return;
   std::string folderPath = *macPath;
   if (folderPath == ":") folderPath.clear();
   if (!folderPath.empty() && folderPath.back() != ':') folderPath += ':';
-  const uint32_t folderId = folderPath.empty() ? kRootFolderId : volume.FolderIdOfPath(folderPath);
+  const uint32_t folderId = folderPath.empty() ? kRootFolderId : FolderIdOfPath(volume, folderPath);
   if (folderId == 0) {
     context.Fail(fmt::format("no folder '{}' on the volume", macFolder));
     return;
@@ -104,13 +103,13 @@ void RunPut(CliContext& context, const PutOptions& options) {
   Preferences preferences = CopyPreferences(options.mode, false);
   // Items of one PC folder go in one job, so that their changes reach the disk together;
   // the jobs share what they wrote, so no item replaces another's file.
-  ListModel list;
+  PcSelection items;
   MacTargetsWritten written;
-  auto copyList = [&] {
-    if (list.SelectedCount() == 0) return;
-    PcToMacJob job{shell, preferences, target, list, folderId, &written};
+  auto copyItems = [&] {
+    if (items.Empty()) return;
+    PcToMacJob job{shell, preferences, target, std::move(items), folderId, &written};
     if (CopyPcItemsToMac(job).failures > 0) context.exitCode = kExitFailed;
-    list.Clear();
+    items = {};
   };
   std::error_code error;
   const std::string cwd = std::filesystem::current_path(error).string();
@@ -118,12 +117,11 @@ void RunPut(CliContext& context, const PutOptions& options) {
     if (context.Interrupted()) break;
     const std::optional<PcItem> item = FindPcItem(context, cwd, path, options.recursive);
     if (!item) continue;
-    if (list.RowCount() > 0 && list.Rows()[0].name != item->folder) copyList();
-    if (list.RowCount() == 0) list.AddPathRow(item->folder);
-    list.AddRow(item->kind, item->name);
-    list.Select(list.RowCount() - 1);
+    if (!items.Empty() && items.base != item->folder) copyItems();
+    if (items.Empty()) items.base = item->folder;
+    items.AddNamed(item->name, item->isFolder);
   }
-  copyList();
+  copyItems();
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ std::string Child(const std::string& folder, const std::string& name) {
 
 // Deletes the folder's contents, deepest first, then the folder. The first failure stops
 // the walk and is answered with the Mac path where it happened.
-FileResult DeleteTree(CliContext& context, MountedVolume& volume, CommandBatch& batch,
-                      FileLocks locks, const std::string& path, uint32_t folderId, int depth,
-                      std::string& failedAt) {
+FileResult DeleteTree(CliContext& context, MacVolume& volume, CommandBatch& batch,
+                      FileLocks locks, const std::string& path, const MacPathParts& folder,
+                      uint32_t folderId, int depth, std::string& failedAt) {
   std::vector<CatalogEntry> entries;
   FileResult result = depth > kMaxDepth ? FileResult::kDamaged
                                         : volume.ReadFolder(folderId, entries);
@@ -43,17 +43,18 @@ FileResult DeleteTree(CliContext& context, MountedVolume& volume, CommandBatch& 
     const CatalogEntry& entry = entries[i];
     const std::string child = Child(path, entry.name);
     if (entry.IsFolder()) {
-      result = DeleteTree(context, volume, batch, locks, child, entry.id, depth + 1, failedAt);
+      result = DeleteTree(context, volume, batch, locks, child, {entry.name, folderId}, entry.id,
+                          depth + 1, failedAt);
       if (!failedAt.empty()) return result;
     } else if (entry.IsFile()) {
       batch.Next();
-      result = volume.DeleteMacFile(child, locks);
+      result = volume.DeleteFile(folderId, entry.name, locks);
     }
     if (result != FileResult::kOk) failedAt = child;
   }
   if (result == FileResult::kOk && !context.Interrupted()) {
     batch.Next();
-    result = volume.DeleteMacFolder(path);
+    result = volume.DeleteFolder(folder.parentId, folder.name);
   }
   if (result != FileResult::kOk && failedAt.empty()) failedAt = path;
   return result;
@@ -71,13 +72,13 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
                                   arguments.allowDeviceWrites, session)) {
     return;
   }
-  MountedVolume& volume = session.volume;
+  MacVolume& volume = *session.volume;
   const FileLocks locks = ForceLocks(arguments.force);
   // Deletions in groups of transactions (a failed deletion takes back only itself).
   CommandBatch batch(context, volume, arguments.image);
   for (size_t i = 0; i < paths.size() && !context.Interrupted(); ++i) {
     const std::string& utf8 = arguments.paths[i];
-    const MacPathParts parts = volume.SplitMacPath(paths[i]);
+    const MacPathParts parts = ResolvePath(volume, paths[i]);
     if (parts.name.empty()) {
       context.Fail(fmt::format("'{}': the root folder cannot be deleted", utf8));
       continue;
@@ -94,12 +95,12 @@ void RunRm(CliContext& context, const RmArguments& arguments) {
     std::string failedAt;
     batch.Next();
     if (entry.IsFile()) {
-      result = volume.DeleteMacFile(paths[i], locks);
+      result = volume.DeleteFile(parts.parentId, parts.name, locks);
     } else if (arguments.recursive) {
       // Paths below are built from the folder's own path, resolved from the root.
-      result = DeleteTree(context, volume, batch, locks, paths[i], entry.id, 0, failedAt);
+      result = DeleteTree(context, volume, batch, locks, paths[i], parts, entry.id, 0, failedAt);
     } else {
-      result = volume.DeleteMacFolder(paths[i]);
+      result = volume.DeleteFolder(parts.parentId, parts.name);
     }
     if (result != FileResult::kOk) {
       const char* what = entry.IsFile() ? "Unable to delete file!" : "Unable to delete folder!";

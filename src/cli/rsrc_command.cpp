@@ -74,12 +74,10 @@ void ExtractResource(CliContext& context, const RsrcOptions& options, const Reso
 
 void RunRsrc(CliContext& context, const RsrcOptions& options) {
   VolumeSession session(context.disks);
-  MountedVolume& volume = session.volume;
-  MacFile file;
-  if (!OpenFileArgument(context, options.image, options.volumeIndex, options.path, session, file)) {
-    return;
-  }
-  ResourceForkReader fork(volume, file);
+  const std::unique_ptr<MacFileReader> file =
+      OpenFileArgument(context, options.image, options.volumeIndex, options.path, session);
+  if (!file) return;
+  ResourceForkReader fork(file->Fork(MacFork::kResource));
   ResourceMap map;
   const ResourceMapStatus status = map.Read(fork);
   if (status != ResourceMapStatus::kOk) {
@@ -89,7 +87,6 @@ void RunRsrc(CliContext& context, const RsrcOptions& options) {
   } else {
     ExtractResource(context, options, map, fork);
   }
-  static_cast<void>(volume.CloseMacFile(file));  // a file open for reading has nothing to write back
 }
 
 }  // namespace

@@ -52,20 +52,15 @@ void RunSettype(CliContext& context, const SettypeArguments& arguments) {
                                   arguments.allowDeviceWrites, session)) {
     return;
   }
-  MacFile file;
-  const auto ignoreLock = static_cast<uint8_t>(arguments.force ? kOpenIgnoreLock : 0);
-  const FileResult opened =
-      session.volume.OpenMacFile(*path, static_cast<uint8_t>(kOpenRead | kOpenWrite | ignoreLock), file);
-  if (opened != FileResult::kOk) {
+  const MacPathParts parts = ResolvePath(*session.volume, *path);
+  FileFacts facts;
+  facts.type = type;
+  facts.creator = creator;
+  const FileResult stored =
+      session.volume->SetFileFacts(parts.parentId, parts.name, facts, ForceLocks(arguments.force));
+  if (stored != FileResult::kOk) {
     context.Fail(fmt::format("'{}': Unable to modify Macintosh creator/type fields! {}",
-                             arguments.path, FileResultText(opened)));
-    return;
-  }
-  SetFileTypeCreator(file, type.value_or(FileType(file)), creator.value_or(FileCreator(file)));
-  const FileResult closed = session.volume.CloseMacFile(file);
-  if (closed != FileResult::kOk) {
-    context.Fail(fmt::format("'{}': Unable to modify Macintosh creator/type fields! {}",
-                             arguments.path, FileResultText(closed)));
+                             arguments.path, FileResultText(stored)));
   }
 }
 

@@ -6,7 +6,9 @@
 #include "cli/device_writes.h"
 #include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
+#include "hfs/hfs_mount.h"
 #include "hfs/volume_refusals.h"
+#include "hfs/volume_repair.h"
 
 namespace tessaport {
 
@@ -58,12 +60,13 @@ bool SettleJournalForReading(CliContext& context, const std::string& image, Volu
 namespace {
 
 bool MountSelectedVolume(CliContext& context, const std::string& image, VolumeSession& session) {
-  const MountResult mounted = session.volume.MountVolume();
-  ReportJournalReplay(context, image, session.volume.JournalReplay());
-  switch (mounted) {
+  VolumeMount mount = MountHfsVolume(session.device);
+  ReportJournalReplay(context, image, mount.replay);
+  switch (mount.result) {
     case MountResult::kOk:
-      if (session.volume.MissingBytes() != 0) {
-        context.Note(CutShortVolumeText(image, session.volume.MissingBytes()));
+      session.volume = std::move(mount.volume);
+      if (session.volume->MissingBytes() != 0) {
+        context.Note(CutShortVolumeText(image, session.volume->MissingBytes()));
       }
       return true;
     case MountResult::kReadFailed:
@@ -108,7 +111,7 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
       !MountSelectedVolume(context, image, session)) {
     return false;
   }
-  switch (session.volume.PrepareForChanges()) {
+  switch (session.volume->PrepareForChanges()) {
     case WriteReadiness::kReady:
       return true;
     case WriteReadiness::kDamaged:
@@ -127,8 +130,8 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
 
 bool MountVolumeForRepair(CliContext& context, const std::string& image, VolumeSession& session) {
   if (!MountSelectedVolume(context, image, session)) return false;
-  if (session.volume.PrepareForRepair() != WriteReadiness::kReady) {
-    session.volume.UnmountVolume();
+  if (PrepareForRepair(*session.volume) != WriteReadiness::kReady) {
+    session.volume->Unmount();
     context.Fail(fmt::format("the volume on '{}' is locked or cannot be written: nothing was "
                              "changed", image));
     return false;
@@ -138,18 +141,18 @@ bool MountVolumeForRepair(CliContext& context, const std::string& image, VolumeS
 
 void CommandBatch::Next() {
   if (items_ == kItems) Commit();
-  if (!group_) group_.emplace(volume_);
+  if (!group_) group_ = volume_.BeginChanges();
   ++items_;
 }
 
 void CommandBatch::Commit() {
   if (!group_) return;
-  const TreeResult committed = group_->Commit();
+  const FileResult committed = group_->Commit();
   group_.reset();
   items_ = 0;
-  if (committed != TreeResult::kDone) {
+  if (committed != FileResult::kOk) {
     context_.Fail(fmt::format("changes could not be written to '{}': {}", image_,
-                              FileResultText(FileResultOf(committed))));
+                              FileResultText(committed)));
   }
 }
 
@@ -197,16 +200,18 @@ std::string OpenFailureMessage(FileResult code, const std::string& path) {
 
 }  // namespace
 
-bool OpenFileArgument(CliContext& context, const std::string& image, int index,
-                      const std::string& utf8Path, VolumeSession& session, MacFile& file) {
+std::unique_ptr<MacFileReader> OpenFileArgument(CliContext& context, const std::string& image,
+                                                int index, const std::string& utf8Path,
+                                                VolumeSession& session) {
   const std::optional<std::string> path = MacPathArgument(context, utf8Path);
-  if (!path || !MountImageVolume(context, image, index, session)) return false;
-  const FileResult opened = session.volume.OpenMacFile(*path, kOpenRead, file);
-  if (opened != FileResult::kOk) {
-    context.Fail(OpenFailureMessage(opened, utf8Path));
-    return false;
+  if (!path || !MountImageVolume(context, image, index, session)) return nullptr;
+  const MacPathParts parts = ResolvePath(*session.volume, *path);
+  Result<std::unique_ptr<MacFileReader>> opened = session.volume->OpenFile(parts.parentId, parts.name);
+  if (!opened.Ok()) {
+    context.Fail(OpenFailureMessage(opened.Failure(), utf8Path));
+    return nullptr;
   }
-  return true;
+  return std::move(opened.Value());
 }
 
 void AddForceOption(CLI::App& command, bool& force, const std::string& help) {

@@ -3,20 +3,24 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/cli_context.h"
-#include "hfs/mounted_volume.h"
+#include "fs/mac_path.h"
+#include "fs/mac_volume.h"
+#include "hfs/mac_file.h"
 
 namespace tessaport {
 
-// A volume opened for a command: the device it is on and the mounted volume.
+// A volume opened for a command: the device it is on and the mounted volume (set once
+// mounted).
 struct VolumeSession {
-  explicit VolumeSession(DiskContext& disks) : device(disks), volume(device) {}
+  explicit VolumeSession(DiskContext& disks) : device(disks) {}
 
   VolumeDevice device;
-  MountedVolume volume;
+  std::unique_ptr<MacVolume> volume;
 };
 
 // Attaches the image (read-only when asked), scans it and selects entry `index` of the
@@ -51,7 +55,7 @@ bool MountVolumeForRepair(CliContext& context, const std::string& image, VolumeS
 class CommandBatch {
  public:
   static constexpr int kItems = 64;
-  CommandBatch(CliContext& context, MountedVolume& volume, std::string image)
+  CommandBatch(CliContext& context, MacVolume& volume, std::string image)
       : context_(context), volume_(volume), image_(std::move(image)) {}
   ~CommandBatch() { Commit(); }
   CommandBatch(const CommandBatch&) = delete;
@@ -63,9 +67,9 @@ class CommandBatch {
 
  private:
   CliContext& context_;
-  MountedVolume& volume_;
+  MacVolume& volume_;
   std::string image_;
-  std::optional<MountedVolume::Transaction> group_;
+  std::unique_ptr<ChangeGroup> group_;
   int items_ = 0;
 };
 
@@ -78,9 +82,10 @@ std::optional<std::string> MacPathArgument(CliContext& context, const std::strin
 std::optional<std::string> NewMacPathArgument(CliContext& context, const std::string& utf8);
 
 // Mounts entry `index` of the image's Volume list and opens the file at `utf8Path` for
-// reading. Reports the failure and answers false when that cannot be done.
-bool OpenFileArgument(CliContext& context, const std::string& image, int index,
-                      const std::string& utf8Path, VolumeSession& session, MacFile& file);
+// reading. Reports the failure and answers nothing when that cannot be done.
+std::unique_ptr<MacFileReader> OpenFileArgument(CliContext& context, const std::string& image,
+                                                int index, const std::string& utf8Path,
+                                                VolumeSession& session);
 
 // The --volume option every reading command takes.
 void AddVolumeOption(CLI::App& command, int& index);

@@ -23,14 +23,13 @@ uint32_t ItemId(const RecordBuffer& record) {
                                      : catalog::kFileId));
 }
 
-// The item at `path` that a change is about: its parent and name, key and record. kOk,
-// kNotFound, kDamaged, or the refusal of a volume that cannot change.
-FileResult FindItemToChange(MountedVolume& volume, std::string_view path, MacPathParts& parts,
-                            KeyBuffer& key, RecordBuffer& record) {
+// The item (parent, name) that a change is about: its key and record. kOk, kNotFound,
+// kDamaged, or the refusal of a volume that cannot change.
+FileResult FindItemToChange(MountedVolume& volume, const MacPathParts& parts, KeyBuffer& key,
+                            RecordBuffer& record) {
   if (!volume.IsMounted()) return FileResult::kFailed;
   const FileResult ready = FileResultOf(volume.PrepareForChanges());
   if (ready != FileResult::kOk) return ready;
-  parts = volume.SplitMacPath(path);
   if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
   TreeCursor cursor;
   const SearchResult found = volume.SearchRecord(
@@ -49,9 +48,13 @@ bool LockRefuses(const RecordBuffer& record, FileLocks locks) {
 
 FileResult MountedVolume::CreateMacFolder(std::string_view path) {
   if (!IsMounted()) return FileResult::kFailed;
+  return CreateMacFolder(SplitMacPath(path));
+}
+
+FileResult MountedVolume::CreateMacFolder(const MacPathParts& parts, uint32_t* folderId) {
+  if (!IsMounted()) return FileResult::kFailed;
   const FileResult ready = FileResultOf(PrepareForChanges());
   if (ready != FileResult::kOk) return ready;
-  const MacPathParts parts = SplitMacPath(path);
   if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
   if (parts.name.empty()) return FileResult::kFailed;
   Transaction transaction(*this);
@@ -71,7 +74,9 @@ FileResult MountedVolume::CreateMacFolder(std::string_view path) {
   }
   if (AdjustValence(parts.parentId, 1) != Flag::kTrue) return FileResult::kFailed;
   const FileResult committed = FileResultOf(transaction.Commit());
-  if (committed == FileResult::kOk) (void)FlushVolume();
+  if (committed != FileResult::kOk) return committed;
+  (void)FlushVolume();
+  if (folderId != nullptr) *folderId = id;
   return committed;
 }
 
@@ -114,10 +119,14 @@ FileResult MountedVolume::RewriteThread(uint32_t id, uint32_t newParent, std::st
 }
 
 FileResult MountedVolume::DeleteMacFile(std::string_view path, FileLocks locks) {
-  MacPathParts parts;
+  if (!IsMounted()) return FileResult::kFailed;
+  return DeleteMacFile(SplitMacPath(path), locks);
+}
+
+FileResult MountedVolume::DeleteMacFile(const MacPathParts& parts, FileLocks locks) {
   KeyBuffer key{};
   RecordBuffer record{};
-  const FileResult found = FindItemToChange(*this, path, parts, key, record);
+  const FileResult found = FindItemToChange(*this, parts, key, record);
   if (found != FileResult::kOk) return found;
   if (record[catalog::kRecordType] != catalog::kFileRecord) return FileResult::kNotAFile;
   if (LockRefuses(record, locks)) return FileResult::kLocked;
@@ -148,10 +157,14 @@ FileResult MountedVolume::DeleteMacFile(std::string_view path, FileLocks locks) 
 }
 
 FileResult MountedVolume::DeleteMacFolder(std::string_view path) {
-  MacPathParts parts;
+  if (!IsMounted()) return FileResult::kFailed;
+  return DeleteMacFolder(SplitMacPath(path));
+}
+
+FileResult MountedVolume::DeleteMacFolder(const MacPathParts& parts) {
   KeyBuffer key{};
   RecordBuffer record{};
-  const FileResult found = FindItemToChange(*this, path, parts, key, record);
+  const FileResult found = FindItemToChange(*this, parts, key, record);
   if (found != FileResult::kOk) return found;
   if (record[catalog::kRecordType] != catalog::kFolderRecord) return FileResult::kNotAFolder;
   if (GetU16(record.data() + catalog::kFolderValence) != 0) return FileResult::kFolderNotEmpty;
@@ -194,14 +207,19 @@ bool MountedVolume::FolderIsInside(uint32_t folderId, uint32_t ancestorId) {
 // transaction: when any step fails, the item stays where and as it was.
 FileResult MountedVolume::RenameMacItem(std::string_view oldPath, std::string_view newPath,
                                        FileLocks locks) {
-  MacPathParts from;
+  if (!IsMounted()) return FileResult::kFailed;
+  const MacPathParts from = SplitMacPath(oldPath);
+  return RenameMacItem(from, SplitMacPath(newPath), locks);
+}
+
+FileResult MountedVolume::RenameMacItem(const MacPathParts& from, const MacPathParts& to,
+                                       FileLocks locks) {
   KeyBuffer oldKey{};
   RecordBuffer record{};
-  const FileResult found = FindItemToChange(*this, oldPath, from, oldKey, record);
+  const FileResult found = FindItemToChange(*this, from, oldKey, record);
   if (found != FileResult::kOk) return found;
   const uint8_t type = record[catalog::kRecordType];
   if (type != catalog::kFolderRecord && type != catalog::kFileRecord) return FileResult::kNotFound;
-  const MacPathParts to = SplitMacPath(newPath);
   if (to.parentId < kRootFolderId) return FileResult::kNotFound;
   if (to.name.empty()) return FileResult::kFailed;
   // A locked file keeps its name; moving it to another folder under that name is allowed,

@@ -1,10 +1,13 @@
-// Result values of the HFS engine's operations, one typed family per kind of operation so
-// that codes of different families cannot be mixed. The values are the engine's published
+// Result values of the HFS engine's own operations (its B-trees and booleans), beside the
+// results every file system shares (fs/volume_results.h), one typed family per kind of
+// operation so that codes of different families cannot be mixed. The values are the engine's published
 // numbers (0 success, small negative failures, -1/0 booleans); the families that tell more
 // failures apart than the published set add values of their own, listed last.
 #pragma once
 
 #include <cstdint>
+
+#include "fs/volume_results.h"
 
 namespace tessaport {
 
@@ -17,15 +20,6 @@ constexpr Flag ToFlag(bool value) { return value ? Flag::kTrue : Flag::kFalse; }
 
 // A node or block number that cannot be found.
 inline constexpr uint32_t kNoBlock = 0xFFFFFFFF;
-
-// MountVolume.
-enum class [[nodiscard]] MountResult : int16_t{
-    kOk = 0,
-    kReadFailed = -1,  // the MDB, bitmap or a header node cannot be read
-    kNotHfs = -2,      // no MDB, or one that cannot describe a volume
-    kNoMemory = -3,
-    kDamaged = -4,  // a B-tree header node that no volume can have
-};
 
 // SearchRecord.
 enum class [[nodiscard]] SearchResult : int16_t{
@@ -52,40 +46,6 @@ enum class [[nodiscard]] TreeResult : int16_t{
     kReadOnly = -13,     // the volume is locked, or its disk cannot be written
 };
 
-// File and folder operations.
-enum class [[nodiscard]] FileResult : int16_t{
-    kOk = 0,
-    kFailed = -1,  // bad MacFile, or a general failure
-    kNotFound = -2,
-    kExists = -3,
-    kInsertFailed = -4,
-    kFolderNotEmpty = -5,
-    kWrongDirection = -7,
-    kVolumeFull = -8,
-    kNotAFile = -9,
-    kNotAFolder = -10,
-    kNoMemory = -11,
-    kWriteFailed = -12,
-    kReadOnly = -13,
-    kDamaged = -14,  // the catalog or a file's extents cannot be read
-    kMoveIntoItself = -15,  // a folder cannot move into itself or a folder inside it
-    kLocked = -16,          // the file is locked: it is not deleted, renamed or written
-};
-
-// Whether a mounted volume may be changed (MountedVolume::PrepareForChanges).
-enum class [[nodiscard]] WriteReadiness : int16_t{
-    kReady = 0,
-    kReadOnly = -13,   // locked, on a disk that cannot be written, or mounted read-only
-    kDamaged = -14,    // its check found damage that a change would spread
-    kTruncated = -17,  // the volume reaches past the end of its disk (a cut image)
-};
-
-// How MountVolume opens a volume.
-enum class MountMode : uint8_t {
-  kAsTheDiskAllows,  // for writing when the disk and the volume allow it
-  kReadOnly,
-};
-
 // The answer of a file operation whose change ended with a commit (or a failed step).
 constexpr FileResult FileResultOf(TreeResult result) {
   switch (result) {
@@ -104,16 +64,5 @@ constexpr FileResult FileResultOf(TreeResult result) {
   }
 }
 
-// The refusal of a change to a volume that is not ready for it; kOk when it is.
-constexpr FileResult FileResultOf(WriteReadiness readiness) {
-  switch (readiness) {
-    case WriteReadiness::kReady:
-      return FileResult::kOk;
-    case WriteReadiness::kDamaged:
-      return FileResult::kDamaged;
-    default:
-      return FileResult::kReadOnly;
-  }
-}
 
 }  // namespace tessaport

@@ -34,10 +34,10 @@ FileResult MountedVolume::ReadFolder(uint32_t folderId, std::vector<CatalogEntry
     const WalkResult next = NextRecord(btree::kCatalogTree, cursor, key, record);
     if (next == WalkResult::kEnd) return FileResult::kOk;
     if (next != WalkResult::kRecord) return FileResult::kDamaged;
-    const std::optional<CatalogEntry> entry = DecodeCatalogEntry(key, record);
+    std::optional<CatalogEntry> entry = DecodeCatalogEntry(key, record);
     if (!entry) return FileResult::kDamaged;
     if (entry->parentId != folderId) return FileResult::kOk;
-    if (!entry->IsThread()) entries.push_back(*entry);
+    if (!entry->IsThread()) entries.push_back(std::move(*entry));
   }
 }
 

@@ -33,13 +33,20 @@ void ReleaseFile(MacFile& file) {
 // the parent's valence), with kOpenTruncate an existing one loses both forks' blocks at
 // once (committed with its emptied record, so that no freed block stays referenced).
 FileResult MountedVolume::OpenMacFile(std::string_view path, uint8_t flags, MacFile& file) {
+  if (!IsMounted()) {
+    ReleaseFile(file);
+    return FileResult::kFailed;
+  }
+  return OpenMacFile(SplitMacPath(path), flags, file);
+}
+
+FileResult MountedVolume::OpenMacFile(const MacPathParts& parts, uint8_t flags, MacFile& file) {
   ReleaseFile(file);
   if (!IsMounted()) return FileResult::kFailed;
   const bool changes = (flags & (kOpenWrite | kOpenTruncate | kOpenCreate)) != 0;
   if (changes && PrepareForChanges() != WriteReadiness::kReady) {
     return FileResultOf(PrepareForChanges());
   }
-  const MacPathParts parts = SplitMacPath(path);
   if (parts.parentId < kRootFolderId) return FileResult::kNotFound;
   // A path that ends with a colon names a folder, never a file.
   if (parts.name.empty()) {

@@ -43,6 +43,8 @@ void SetFinderFlags(MacFile& file, uint16_t flags) {
 uint16_t FinderFlags(const MacFile& file) { return GetU16(Field(file, catalog::kFileFinderFlags)); }
 void SetFileFlags(MacFile& file, uint8_t flags) { *Field(file, catalog::kFileFlags) = flags; }
 uint8_t FileFlags(const MacFile& file) { return *Field(file, catalog::kFileFlags); }
+void SetCreatedDate(MacFile& file, uint32_t date) { PutU32(Field(file, catalog::kFileCrDate), date); }
+void SetModifiedDate(MacFile& file, uint32_t date) { PutU32(Field(file, catalog::kFileMdDate), date); }
 uint32_t FileId(const MacFile& file) { return GetU32(Field(file, catalog::kFileId)); }
 uint32_t DataLength(const MacFile& file) { return GetU32(Field(file, catalog::kDataLogicalLength)); }
 uint32_t ResourceLength(const MacFile& file) {

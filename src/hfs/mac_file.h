@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/volume_results.h"
 #include "hfs/btree.h"
 #include "hfs/catalog_entry.h"
 #include "hfs/catalog_layout.h"
@@ -21,8 +22,6 @@ inline constexpr uint8_t kOpenWrite = 0x02;
 // Writes a locked file all the same (the file's lock is otherwise honoured: kLocked).
 inline constexpr uint8_t kOpenIgnoreLock = 0x04;
 
-// Whether a delete or a rename honours a file's lock (kLocked) or goes ahead all the same.
-enum class FileLocks : uint8_t { kHonour, kIgnore };
 inline constexpr uint8_t kOpenTruncate = 0x40;
 inline constexpr uint8_t kOpenCreate = 0x80;
 
@@ -78,6 +77,9 @@ uint16_t FinderFlags(const MacFile& file);
 // The file flags byte (catalog::kFileLockedFlag).
 void SetFileFlags(MacFile& file, uint8_t flags);
 uint8_t FileFlags(const MacFile& file);
+// The creation and modification dates (Macintosh dates).
+void SetCreatedDate(MacFile& file, uint32_t date);
+void SetModifiedDate(MacFile& file, uint32_t date);
 uint32_t FileId(const MacFile& file);
 uint32_t DataLength(const MacFile& file);
 uint32_t ResourceLength(const MacFile& file);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fs/catalog_entry.h"  // kRootFolderId
+
 namespace tessaport::mdb {
 
 inline constexpr uint32_t kBlock = 2;
@@ -63,7 +65,6 @@ inline constexpr size_t kExtentsPerRecord = 3;
 
 // Catalog node IDs with a fixed meaning.
 inline constexpr uint32_t kRootParentId = 1;
-inline constexpr uint32_t kRootFolderId = 2;
 inline constexpr uint32_t kExtentsFileId = 3;
 inline constexpr uint32_t kCatalogFileId = 4;
 // The bad-block file: no catalog record, its data fork's extents all in Extents overflow

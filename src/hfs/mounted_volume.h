@@ -37,6 +37,9 @@
 #include "disk/journal_replay.h"
 #include "disk/journal_store.h"
 #include "disk/volume_device.h"
+#include "fs/mac_path.h"
+#include "fs/mac_volume.h"
+#include "fs/volume_info.h"
 #include "hfs/allocation_bitmap.h"
 #include "hfs/btree.h"
 #include "hfs/catalog_entry.h"
@@ -50,30 +53,11 @@ namespace tessaport {
 
 struct ForkLayout;
 
-// A Macintosh path split into the folder that holds its last component and that name.
-struct MacPathParts {
-  std::string name;      // at most 31 characters
-  uint32_t parentId = 0;  // 0 when the folder part does not resolve
-};
-
-// What the command line and the user interface show of a volume.
-struct VolumeInfo {
-  std::string name;  // Mac Roman
-  uint32_t allocBlockSize = 0;
-  uint16_t allocBlocks = 0;
-  uint64_t freeBytes = 0;
-  uint32_t files = 0;
-  uint32_t folders = 0;
-  uint32_t created = 0;
-  uint32_t modified = 0;
-  bool readOnly = false;
-};
-
-class MountedVolume {
+class MountedVolume : public MacVolume {
  public:
   explicit MountedVolume(VolumeDevice& device);
   // A volume with changes on its disk gets its final flush.
-  ~MountedVolume();
+  ~MountedVolume() override;
   MountedVolume(const MountedVolume&) = delete;
   MountedVolume& operator=(const MountedVolume&) = delete;
 
@@ -87,12 +71,12 @@ class MountedVolume {
   // journal could only be replayed in memory mounts read-only.
   MountResult MountVolume(MountMode mode = MountMode::kAsTheDiskAllows);
   // What the last mount did with the journal it found.
-  ReplayOutcome JournalReplay() const { return replay_; }
+  ReplayOutcome JournalReplay() const override { return replay_; }
   // The final flush, then the mount's state is let go.
   void UnmountVolume();
   // Lets the mount go without the final flush, changes not committed taken back: a disk
   // that nothing was committed to stays as it was (the cleanly-unmounted bit included).
-  void ReleaseWithoutFlush();
+  void ReleaseWithoutFlush() override;
   // Commits what is pending and marks the volume cleanly unmounted on its disk.
   Flag FlushVolume();
   Status ReadAllocBlocks(uint16_t first, uint16_t count, uint8_t* buffer);
@@ -100,10 +84,10 @@ class MountedVolume {
   uint32_t NewCatalogId();
   // drFreeBks x the allocation block size, in full: volumes over 4 GB have more free bytes
   // than 32 bits count.
-  uint64_t FreeBytes() const;
+  uint64_t FreeBytes() const override;
 
   bool IsMounted() const { return mounted_; }
-  bool ReadOnly() const { return readOnly_; }
+  bool ReadOnly() const override { return readOnly_; }
 
   // Safety before writing (write_readiness.cpp). Before the first change after mounting,
   // the volume is checked as `check` does; damage that a change would spread (node maps
@@ -111,21 +95,21 @@ class MountedVolume {
   // makes the volume read-only. Later calls answer the first outcome. The first
   // transaction calls it; front ends call it when they open a volume for writing, to say
   // why it cannot be written.
-  WriteReadiness PrepareForChanges();
+  WriteReadiness PrepareForChanges() override;
   // For the repair, which has checked the volume itself and changes only what it found
   // provably wrong: the volume may be changed without the check above (a whole volume
   // whose disk can be written; otherwise as PrepareForChanges).
   WriteReadiness PrepareForRepair();
   // The bytes of the volume that lie past the end of its disk (a cut image): such a volume
   // mounts read-only. 0 for a whole volume.
-  uint64_t MissingBytes() const { return missingBytes_; }
+  uint64_t MissingBytes() const override { return missingBytes_; }
   // The MDB as it stands in memory; only while mounted.
   MdbView Mdb() const { return mdb_.View(); }
-  VolumeInfo Info() const;
+  VolumeInfo Info() const override;
   // The MDB to change, journaled like every change: for the volume repair, which sets the
   // counts the catalog and the bitmap give. Only while mounted and writable.
   MdbEditor EditMdb() { return mdb_.Edit(); }
-  std::string VolumeName() const;  // Mac Roman
+  std::string VolumeName() const override;  // Mac Roman
   uint32_t AllocBlockSize() const { return allocBlockSize_; }
 
   // Groups changes: nothing is written before the outermost transaction commits, and a
@@ -186,9 +170,10 @@ class MountedVolume {
   WalkResult NextFolderEntry(KeyBuffer& keyOut, RecordBuffer& recordOut);
   // A folder's children (folders and files) in catalog order, decoded: kOk, kNotAFolder
   // when the folder has no thread, kDamaged when the walk meets a damaged node or record.
-  FileResult ReadFolder(uint32_t folderId, std::vector<CatalogEntry>& entries);
+  FileResult ReadFolder(uint32_t folderId, std::vector<CatalogEntry>& entries) override;
   // The item keyed (parent, name), decoded: kOk, kNotFound or kDamaged.
-  FileResult GetCatalogEntry(uint32_t parentId, std::string_view name, CatalogEntry& entry);
+  FileResult GetCatalogEntry(uint32_t parentId, std::string_view name,
+                             CatalogEntry& entry) override;
 
   // valence.cpp
   Flag AdjustValence(uint32_t folderId, int16_t delta);
@@ -238,7 +223,33 @@ class MountedVolume {
   // Renames the volume: the MDB's name, the root folder's record and its thread together.
   // `name` is 1 to 27 characters without a colon (kFailed otherwise); kOk, kFailed,
   // kNotFound (no root record under the volume's name), kDamaged, kReadOnly.
-  FileResult RenameVolume(std::string_view name);
+  FileResult RenameVolume(std::string_view name) override;
+
+  // The volume interface by folder ID and name (hfs_volume_items.cpp): each is the
+  // path-named operation above on the item (parentId, name), name cut to 31 characters.
+  FileResult Flush() override;
+  void Unmount() override { UnmountVolume(); }
+  Result<std::unique_ptr<MacFileReader>> OpenFile(uint32_t parentId,
+                                                  std::string_view name) override;
+  std::unique_ptr<ChangeGroup> BeginChanges() override;
+  Result<std::unique_ptr<MacFileWriter>> CreateFile(uint32_t parentId, std::string_view name,
+                                                    const FileFacts& facts) override;
+  Result<uint32_t> CreateFolder(uint32_t parentId, std::string_view name) override;
+  FileResult DeleteFile(uint32_t parentId, std::string_view name,
+                        FileLocks locks = FileLocks::kHonour) override;
+  FileResult DeleteFolder(uint32_t parentId, std::string_view name) override;
+  FileResult MoveItem(uint32_t parentId, std::string_view name, uint32_t newParentId,
+                      std::string_view newName, FileLocks locks = FileLocks::kHonour) override;
+  FileResult SetFileFacts(uint32_t parentId, std::string_view name, const FileFacts& facts,
+                          FileLocks locks = FileLocks::kHonour) override;
+
+  // The operations above on an item named by its folder and name.
+  FileResult OpenMacFile(const MacPathParts& parts, uint8_t flags, MacFile& file);
+  FileResult CreateMacFolder(const MacPathParts& parts, uint32_t* folderId = nullptr);
+  FileResult DeleteMacFile(const MacPathParts& parts, FileLocks locks = FileLocks::kHonour);
+  FileResult DeleteMacFolder(const MacPathParts& parts);
+  FileResult RenameMacItem(const MacPathParts& from, const MacPathParts& to,
+                           FileLocks locks = FileLocks::kHonour);
 
   // Counts of the node cache, for tests and benchmarks.
   const NodeCache* Cache() const { return cache_.get(); }

@@ -215,10 +215,18 @@ RepairPlan PlanRepair(const VerifyResult& result) {
   return plan;
 }
 
-RepairStatus RepairVolume(MountedVolume& volume, const RepairPlan& plan,
+WriteReadiness PrepareForRepair(MacVolume& volume) {
+  auto* hfs = dynamic_cast<MountedVolume*>(&volume);
+  return hfs != nullptr ? hfs->PrepareForRepair() : WriteReadiness::kReadOnly;
+}
+
+RepairStatus RepairVolume(MacVolume& macVolume, const RepairPlan& plan,
                           std::vector<std::string>& done) {
   if (plan.Refused()) return RepairStatus::kRefused;
   if (plan.repairs.empty()) return RepairStatus::kNothingToRepair;
+  auto* hfs = dynamic_cast<MountedVolume*>(&macVolume);
+  if (hfs == nullptr) return RepairStatus::kReadOnly;
+  MountedVolume& volume = *hfs;
   if (!volume.IsMounted()) return RepairStatus::kFailed;
   if (volume.ReadOnly()) return RepairStatus::kReadOnly;
   std::vector<std::string> lines;

@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "fs/volume_results.h"
 #include "hfs/volume_check.h"
 
 namespace tessaport {
 
-class MountedVolume;
+class MacVolume;
 
 enum class [[nodiscard]] RepairStatus : uint8_t {
   kRepaired,
@@ -47,9 +48,14 @@ struct RepairPlan {
 
 RepairPlan PlanRepair(const VerifyResult& result);
 
-// Carries out a plan that refuses nothing on `volume`, mounted for writing on the device
-// that was checked and not changed since, and appends one line per repair to `done`.
-RepairStatus RepairVolume(MountedVolume& volume, const RepairPlan& plan,
+// Readies a mounted HFS volume for the repair (MountedVolume::PrepareForRepair); a volume
+// of another file system answers kReadOnly.
+WriteReadiness PrepareForRepair(MacVolume& volume);
+
+// Carries out a plan that refuses nothing on `volume`, an HFS volume mounted for writing on
+// the device that was checked and not changed since, and appends one line per repair to
+// `done`. A volume of another file system answers kReadOnly.
+RepairStatus RepairVolume(MacVolume& volume, const RepairPlan& plan,
                           std::vector<std::string>& done);
 
 }  // namespace tessaport

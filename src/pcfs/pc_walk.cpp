@@ -33,43 +33,47 @@ WalkItem SelectedItem(const std::string& base, RowKind kind, const std::string& 
 
 }  // namespace
 
-PcWalk::PcWalk(const ListModel& pcList, WalkOrder order) : PcWalk(ReadSelection(pcList), order) {}
-
-PcWalk::PcWalk(Selection selection, WalkOrder order)
+PcWalk::PcWalk(PcSelection selection, WalkOrder order)
     : base_(std::move(selection.base)),
       chosenRow_(selection.chosenRow),
       lister_(base_),
-      walk_(lister_, order, std::move(selection.folders), std::move(selection.files)) {}
+      walk_(lister_, order, Sorted(std::move(selection.folders)), Sorted(std::move(selection.files))) {}
 
-void PcWalk::Selection::Add(WalkItem item) {
+std::vector<WalkItem> PcWalk::Sorted(std::vector<WalkItem> items) {
+  SortWalkItems(items, ComparePcNames);
+  return items;
+}
+
+void PcSelection::Add(WalkItem item) {
   (item.kind == WalkItemKind::kFolder ? folders : files).push_back(std::move(item));
 }
 
-PcWalk::Selection PcWalk::ReadSelection(const ListModel& pcList) {
+void PcSelection::AddNamed(const std::string& name, bool folder) {
+  Add(SelectedItem(base, folder ? RowKind::kFolder : RowKind::kFile, name));
+}
+
+PcSelection::PcSelection(const ListModel& pcList) {
   const std::span<const ListRow> rows = pcList.Rows();
   const size_t pathRows = pcList.FirstContentRow();
-  Selection selection;
-  selection.base = JoinRowNames(rows, pathRows);
-  selection.chosenRow = pathRows;
+  base = JoinRowNames(rows, pathRows);
+  chosenRow = pathRows;
   for (const size_t index : pcList.SelectedIndices()) {
     const ListRow& row = rows[index];
     if (index < pathRows) {
       // A selected path row: that one folder, from its parent; the root row is the root.
-      Selection one;
+      PcSelection one;
       one.chosenRow = index;
       one.base = JoinRowNames(rows, std::max<size_t>(index, 1));
       one.Add(index == 0 ? WalkItem{WalkItemKind::kFolder, "", 0, {}}
                          : SelectedItem(one.base, RowKind::kFolder, row.name));
-      return one;
+      *this = std::move(one);
+      return;
     }
     if ((row.kind == RowKind::kFolder || row.kind == RowKind::kFile) && !row.name.empty() &&
         row.name != "." && row.name != "..") {
-      selection.Add(SelectedItem(selection.base, row.kind, row.name));
+      Add(SelectedItem(base, row.kind, row.name));
     }
   }
-  SortWalkItems(selection.folders, ComparePcNames);
-  SortWalkItems(selection.files, ComparePcNames);
-  return selection;
 }
 
 FolderListing PcWalk::Lister::ListFolder(std::span<const WalkItem> path) {

@@ -11,19 +11,39 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pcfs/list_model.h"
 #include "pcfs/selection_walk.h"
 
 namespace tessaport {
 
+// The items a PC walk starts from: the folder that holds them (the walk path's start) and
+// its folders and files.
+struct PcSelection {
+  std::string base;
+  size_t chosenRow = 0;  // the PC list's row the walk took
+  std::vector<WalkItem> folders;
+  std::vector<WalkItem> files;
+
+  PcSelection() = default;
+  // The PC list's selection. The PC list's path rows hold the folder shown: row 0 the
+  // root's path, then the name of each folder below it. Selected path rows walk only the
+  // first of them, as one folder; the root row gives a folder with an empty name (the root
+  // itself). Otherwise the selected folder and file rows are walked. (A list is one way of
+  // naming the items, so it converts.)
+  PcSelection(const ListModel& pcList);  // NOLINT(google-explicit-constructor)
+  // An item of `base` by its name: a folder that is a link comes as a folder link.
+  void AddNamed(const std::string& name, bool folder);
+  bool Empty() const { return folders.empty() && files.empty(); }
+
+  void Add(WalkItem item);  // to the folders or the files
+};
+
 class PcWalk {
  public:
-  // The PC list's path rows hold the folder shown: row 0 the root's path, then the name of
-  // each folder below it. Selected path rows walk only the first of them, as one folder;
-  // the root row gives a folder with an empty name (the root itself). Otherwise the
-  // selected folder and file rows are walked, each run in name order.
-  PcWalk(const ListModel& pcList, WalkOrder order);
+  // Walks the selection's folders and files, each run in name order.
+  PcWalk(PcSelection selection, WalkOrder order);
   PcWalk(const PcWalk&) = delete;
   PcWalk& operator=(const PcWalk&) = delete;
 
@@ -38,15 +58,6 @@ class PcWalk {
   std::string ItemPath(const WalkItem& item) const;
 
  private:
-  struct Selection {
-    std::string base;
-    size_t chosenRow = 0;
-    std::vector<WalkItem> folders;
-    std::vector<WalkItem> files;
-
-    void Add(WalkItem item);  // to the folders or the files
-  };
-
   class Lister : public FolderLister {
    public:
     explicit Lister(const std::string& base) : base_(base) {}
@@ -56,8 +67,7 @@ class PcWalk {
     const std::string& base_;
   };
 
-  PcWalk(Selection selection, WalkOrder order);
-  static Selection ReadSelection(const ListModel& pcList);
+  static std::vector<WalkItem> Sorted(std::vector<WalkItem> items);
 
   std::string base_;
   size_t chosenRow_;

@@ -19,19 +19,32 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return text;
 }
 
-std::string ItemLine(const ItemLines& lines, Translation translation, std::string_view description,
-                     std::string_view name, TranslationType type) {
-  switch (translation) {
-    case Translation::kMacBinary:
-      return Format(lines.macBinary, {name});
-    case Translation::kBinHex:
-      return Format(lines.binHex, {name});
-    case Translation::kAutoDetect:
-      return Format(lines.autoDetect, {description, name});
-    case Translation::kManual:
-      break;
+std::string ItemLine(CopyDirection direction, const Translator& translator, Translation translation,
+                     std::string_view description, std::string_view name) {
+  const bool toMac = direction == CopyDirection::kToMac;
+  if (translator.IsContainer()) {
+    return toMac ? Format(kToMacContainer, {translator.Name(), name})
+                 : Format(kToPcContainer, {name, translator.Name()});
   }
-  return Format(lines.manual, {name, TranslationName(type)});
+  if (translation == Translation::kAutoDetect) {
+    return Format(toMac ? kToMacAuto : kToPcAuto, {description, name});
+  }
+  return Format(toMac ? kToMacManual : kToPcManual, {name, translator.Name()});
+}
+
+std::string RefusalText(TransferStatus status, const Translator& translator) {
+  switch (status) {
+    case TransferStatus::kNotMacBinary:
+    case TransferStatus::kNotBinHex:
+    case TransferStatus::kNotAppleSingle:
+      return Format(kNotInFormat, {translator.Name()});
+    case TransferStatus::kNotPcx:
+      return std::string(kNotPcx);
+    case TransferStatus::kNotMonochromePcx:
+      return std::string(kNotMonochromePcx);
+    default:
+      return std::string(kPcReadError);
+  }
 }
 
 }  // namespace tessaport::copy_text

@@ -9,6 +9,7 @@
 #include "transfer/file_type_tables.h"
 #include "transfer/preferences.h"
 #include "transfer/shell.h"
+#include "transfer/translator.h"
 
 namespace tessaport::copy_text {
 
@@ -18,15 +19,14 @@ inline constexpr std::string_view kCopyingMacFiles = "Copying Macintosh Files...
 // Item lines, %s replaced in order.
 inline constexpr std::string_view kCreatingMacFolder = "Creating Macintosh folder %s...";
 inline constexpr std::string_view kCreatingPcFolder = "Creating PC folder %s...";
-inline constexpr std::string_view kToMacMacBinary = "Translating MacBinary II file '%s' to the Macintosh";
-inline constexpr std::string_view kToMacBinHex = "Translating BinHex file '%s' to the Macintosh";
+// A translation with a format of its own, by the format's name: "Translating MacBinary II
+// file '%s' to the Macintosh", "...to the PC in BinHex format...".
+inline constexpr std::string_view kToMacContainer = "Translating %s file '%s' to the Macintosh";
 inline constexpr std::string_view kToMacAuto = "Translating PC %s file '%s' to the Macintosh...";
 inline constexpr std::string_view kToMacManual =
     "Translating PC file '%s' to the Macintosh with %s translation...";
-inline constexpr std::string_view kToPcMacBinary =
-    "Translating Macintosh file '%s' to the PC in MacBinary II format...";
-inline constexpr std::string_view kToPcBinHex =
-    "Translating Macintosh file '%s' to the PC in BinHex format...";
+inline constexpr std::string_view kToPcContainer =
+    "Translating Macintosh file '%s' to the PC in %s format...";
 inline constexpr std::string_view kToPcAuto = "Translating Macintosh %s file '%s' to the PC...";
 inline constexpr std::string_view kToPcManual =
     "Translating Macintosh file '%s' to the PC with %s translation...";
@@ -34,8 +34,9 @@ inline constexpr std::string_view kToPcManual =
 // Failures.
 inline constexpr std::string_view kMacFolderNotCreated = "Error creating Macintosh folder!";
 inline constexpr std::string_view kPcFileNotOpened = "Unable to open PC file!";
-inline constexpr std::string_view kNotMacBinary = "The selected file is not in MacBinary II format!";
-inline constexpr std::string_view kNotBinHex = "The selected file is not in BinHex format!";
+// A file refused by a translation with a format of its own, by the format's name ("The
+// selected file is not in MacBinary II format!").
+inline constexpr std::string_view kNotInFormat = "The selected file is not in %s format!";
 inline constexpr std::string_view kNotPcx = "The selected file is not a PCX file!";
 inline constexpr std::string_view kNotMonochromePcx =
     "The selected file is not a monochrome PCX file!";
@@ -71,20 +72,16 @@ inline constexpr std::string_view kPcFolderIsLink =
 // The pattern with each "%s" replaced by the next argument.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
-// The item lines of one way of copying, one per translation setting.
-struct ItemLines {
-  std::string_view macBinary;   // %s: the name
-  std::string_view binHex;      // %s: the name
-  std::string_view autoDetect;  // %s: the type's description, then the name
-  std::string_view manual;      // %s: the name, then the translation's name
-};
-inline constexpr ItemLines kToMacLines{kToMacMacBinary, kToMacBinHex, kToMacAuto, kToMacManual};
-inline constexpr ItemLines kToPcLines{kToPcMacBinary, kToPcBinHex, kToPcAuto, kToPcManual};
+enum class CopyDirection : uint8_t { kToMac, kToPc };
 
-// The progress item line of a file copied under `translation` (and, in Manual mode, with
-// the translation type `type`).
-std::string ItemLine(const ItemLines& lines, Translation translation, std::string_view description,
-                     std::string_view name, TranslationType type);
+// The progress item line of a file copied by `translator` under the copy setting
+// `translation`: a container's line by its name; under Auto-Detect the type row's
+// description; under Manual the translation type's name.
+std::string ItemLine(CopyDirection direction, const Translator& translator, Translation translation,
+                     std::string_view description, std::string_view name);
+
+// The message of a translator's refusal to read a PC file (a failed Prepare's status).
+std::string RefusalText(TransferStatus status, const Translator& translator);
 
 // A failure's box: caption "Status", exclamation icon, OK; `item` names what it is about.
 inline Message StatusMessage(std::string text, std::string item = {}) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "transfer/file_type_tables.h"
 
 namespace tessaport {
 
@@ -22,6 +25,9 @@ struct CopyOutcome {
   bool cancelled = false;
   // Every item not copied, in the order met, with its message.
   std::vector<CopyItemNote> notCopied;
+  // Under Auto-Detect, the translation type the type tables gave the last file met (the
+  // desktop program keeps it as the Manual type, as its Preferences dialog shows it).
+  std::optional<TranslationType> detectedType;
 };
 
 }  // namespace tessaport

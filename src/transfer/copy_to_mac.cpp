@@ -7,30 +7,17 @@
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_walk.h"
-#include "transfer/binhex.h"
 #include "transfer/copy_messages.h"
 #include "transfer/copy_progress.h"
 #include "transfer/file_type_tables.h"
-#include "transfer/finder_flags.h"
-#include "transfer/macbinary.h"
-#include "transfer/macpaint_pcx.h"
-#include "transfer/pcx_header.h"
-#include "transfer/text_line_ends.h"
+#include "transfer/translator_registry.h"
 
 namespace tessaport {
 
 namespace {
 
-constexpr FourCharCode kManualType = {'D', 'A', 'T', 'A'};
-constexpr FourCharCode kManualCreator = {'Q', 'U', 'R', 'R'};
 // Items (files copied, folders made) the target may hold in memory before they are settled.
 constexpr uint32_t kSettleItems = 256;
-
-FourCharCode CodeOf(std::string_view text) {
-  FourCharCode code{' ', ' ', ' ', ' '};
-  for (size_t i = 0; i < code.size() && i < text.size(); ++i) code[i] = static_cast<uint8_t>(text[i]);
-  return code;
-}
 
 // The Macintosh name of a PC name: its Mac Roman form cut to 31 characters; nothing when
 // it has no Mac Roman form.
@@ -41,21 +28,10 @@ std::optional<std::string> MacNameOf(std::string_view pcName) {
   return name;
 }
 
-// The bytes a MacBinary file must hold after its header for the forks its header names;
-// the resource fork's padding may be missing, and the data fork's when no resource follows.
-uint64_t MacBinaryBodyLength(const TransferHeader& header) {
-  const uint64_t data = header.DataLength();
-  const uint64_t resource = header.ResourceLength();
-  return resource == 0 ? data : data + MacBinaryPadding(data) + resource;
-}
-
 // What was read of a PC file before anything is written.
 struct PreparedFile {
   std::string macName;
-  MacFileFacts facts;
-  TransferHeader header;
-  PcxHeader pcx;
-  uint64_t pieces = 0;
+  ToMacPlan plan;
 };
 
 class ToMacRun {
@@ -67,7 +43,7 @@ class ToMacRun {
     Shell& shell = job_.shell;
     shell.SetWaitCursor(true);
     shell.OpenProgress(copy_text::kCopyingPcFiles);
-    PcWalk walk(job_.pcList, WalkOrder::kCopy);
+    PcWalk walk(job_.sources, WalkOrder::kCopy);
     folders_.push_back({job_.macFolderId, false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
@@ -178,116 +154,21 @@ class ToMacRun {
     unsettledFiles_ = 0;
   }
 
-  // Reads and checks what precedes the forks; false after a failure shown.
-  bool Prepare(PcFileSource& source, const std::string& pcName, TranslationType type,
-               const PcExtensionRow& row, PreparedFile& file) {
-    const std::optional<std::string> name = MacNameOf(pcName);
+  // Reads and checks what precedes the forks; false after a failure shown. The Macintosh
+  // name is the PC name's unless the translation gives one.
+  bool Prepare(PcFileIn& in, const Translator& translator, std::string& macName, ToMacPlan& plan) {
+    const std::optional<std::string> name = MacNameOf(in.name);
     if (!name) {
-      Fail(copy_text::Format(copy_text::kNoMacName, {pcName}));
+      Fail(copy_text::Format(copy_text::kNoMacName, {in.name}));
       return false;
     }
-    file.macName = *name;
-    file.pieces = PieceCount(source.Size());
-    MacFileFacts& facts = file.facts;
-    switch (job_.preferences.translation) {
-      case Translation::kMacBinary: {
-        const TransferStatus status = ReadMacBinaryHeader(source, file.header);
-        if (status == TransferStatus::kNotMacBinary || file.header.MacName().empty()) {
-          Fail(copy_text::kNotMacBinary);
-          return false;
-        }
-        if (status != TransferStatus::kOk ||
-            source.Size() < macbinary::kHeaderSize + MacBinaryBodyLength(file.header)) {
-          Fail(copy_text::kPcReadError);
-          return false;
-        }
-        file.macName = file.header.MacName();
-        facts.type = file.header.Type();
-        facts.creator = file.header.Creator();
-        facts.finderFlags = FinderFlagsOfNewFile(MacBinaryFinderFlags(file.header));
-        facts.created = file.header.Created();
-        facts.modified = file.header.Modified();
-        return true;
-      }
-      case Translation::kBinHex:
-        return PrepareBinHex(source, file);
-      case Translation::kAutoDetect:
-        facts.type = CodeOf(row.type);
-        facts.creator = CodeOf(row.creator);
-        break;
-      case Translation::kManual:
-        facts.type = kManualType;
-        facts.creator = kManualCreator;
-        break;
-    }
-    if (type != TranslationType::kMacPaintPcx) return true;
-    const TransferStatus status = ReadPcxHeader(source, file.pcx);
-    if (status == TransferStatus::kOk) return true;
-    Fail(status == TransferStatus::kNotPcx            ? copy_text::kNotPcx
-         : status == TransferStatus::kNotMonochromePcx ? copy_text::kNotMonochromePcx
-                                                        : copy_text::kPcReadError);
-    return false;
-  }
-
-  // Decodes the whole BinHex file once with its checksums into nothing, then rewinds and
-  // reads its header again for the pass that writes.
-  bool PrepareBinHex(PcFileSource& source, PreparedFile& file) {
-    {
-      BinHexDecoder check(source);
-      const TransferStatus status = check.ParseHeader(file.header);
-      if (status == TransferStatus::kNotBinHex) {
-        Fail(copy_text::kNotBinHex);
-        return false;
-      }
-      DiscardSink data;
-      DiscardSink resource;
-      if (status != TransferStatus::kOk ||
-          check.DecodeForks(file.header, data, resource) != TransferStatus::kOk) {
-        Fail(copy_text::kPcReadError);
-        return false;
-      }
-    }
-    if (!source.Rewind()) {
-      Fail(copy_text::kPcReadError);
+    const TransferStatus status = translator.Prepare(in, plan);
+    if (status != TransferStatus::kOk) {
+      Fail(copy_text::RefusalText(status, translator));
       return false;
     }
-    file.macName = file.header.MacName();
-    file.facts.type = file.header.Type();
-    file.facts.creator = file.header.Creator();
-    file.facts.finderFlags = FinderFlagsOfNewFile(file.header.FinderFlags());
-    file.pieces = PieceCount(source.Size() / 4 * 3);
+    macName = plan.facts.name.empty() ? *name : plan.facts.name;
     return true;
-  }
-
-  TransferStatus Translate(PcFileSource& source, TranslationType type, const PreparedFile& file,
-                           ByteSink& data, ByteSink& resource) {
-    switch (job_.preferences.translation) {
-      case Translation::kMacBinary:
-        return DecodeMacBinary(file.header, source, data, resource);
-      case Translation::kBinHex: {
-        BinHexDecoder decoder(source);
-        TransferHeader again;
-        if (decoder.ParseHeader(again) != TransferStatus::kOk) {
-          return TransferStatus::kSourceReadError;
-        }
-        return decoder.DecodeForks(again, data, resource);
-      }
-      case Translation::kAutoDetect:
-      case Translation::kManual:
-        break;
-    }
-    switch (type) {
-      case TranslationType::kResourceFork:
-        return CopyBytes(source, resource, source.Size());
-      case TranslationType::kAsciiText:
-        return TextToMacintosh(source, data);
-      case TranslationType::kMacPaintPcx:
-        return PcxToMacPaint(file.pcx, source, data);
-      case TranslationType::kDataFork:
-      case TranslationType::kDataAndResourceForks:  // a PC file has one fork: the data fork
-        break;
-    }
-    return CopyBytes(source, data, source.Size());
   }
 
   // A name free in the folder for a file in transit; empty when the folder cannot be read.
@@ -302,12 +183,10 @@ class ToMacRun {
   }
 
   void CopyFile(const std::string& pcPath, const std::string& pcName, uint32_t folderId) {
-    Preferences& preferences = job_.preferences;
+    const Preferences& preferences = job_.preferences;
     const PcExtensionRow& row = kPcExtensionTable[FindPcExtension(pcName)];
-    if (preferences.translation == Translation::kAutoDetect) {
-      preferences.translationType = static_cast<uint32_t>(row.translation);
-    }
-    const auto type = static_cast<TranslationType>(preferences.translationType);
+    const bool autoDetect = preferences.translation == Translation::kAutoDetect;
+    if (autoDetect) outcome_.detectedType = row.translation;
     PcFileSource source(pcPath);
     if (source.NotAFile()) {
       ++outcome_.skipped;
@@ -318,8 +197,12 @@ class ToMacRun {
       Fail(copy_text::kPcFileNotOpened);
       return;
     }
+    const Translator& translator =
+        ChooseToMac(preferences.translation, static_cast<TranslationType>(preferences.translationType),
+                    row, source, pcPath);
+    PcFileIn in{source, pcPath, pcName, row, autoDetect};
     PreparedFile file;
-    if (!Prepare(source, pcName, type, row, file)) return;
+    if (!Prepare(in, translator, file.macName, file.plan)) return;
     if (WrittenByThisCopy(folderId, file.macName)) return;
     const uint32_t failuresBefore = outcome_.failures;
 
@@ -328,7 +211,8 @@ class ToMacRun {
     MacCopyTarget& target = job_.target;
     std::string writtenName = file.macName;
     std::string finalName = file.macName;
-    FileResult created = target.CreateFile(folderId, writtenName, file.facts);
+    const MacFileFacts& facts = file.plan.facts;
+    FileResult created = target.CreateFile(folderId, writtenName, facts);
     const bool replacing = created == FileResult::kExists;
     if (replacing) {
       // What came before is written first, so that the new version can be written alone
@@ -344,18 +228,18 @@ class ToMacRun {
       if (existing.kind == MacItemKind::kFile && !existing.name.empty()) finalName = existing.name;
       writtenName = FreeTemporaryName(folderId);
       created = writtenName.empty() ? FileResult::kFailed
-                                    : target.CreateFile(folderId, writtenName, file.facts);
+                                    : target.CreateFile(folderId, writtenName, facts);
     }
     if (created != FileResult::kOk) {
       Fail(copy_text::kMacFileNotCreated);
       return;
     }
-    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::kToMacLines, preferences.translation,
-                                                   row.description, pcName, type));
-    progress_.Start(file.pieces);
+    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::CopyDirection::kToMac, translator,
+                                                   preferences.translation, row.description, pcName));
+    progress_.Start(file.plan.pieces);
     ProgressSink data(target.DataFork(), progress_);
     ProgressSink resource(target.ResourceFork(), progress_);
-    const TransferStatus status = Translate(source, type, file, data, resource);
+    const TransferStatus status = translator.ToMac(in, file.plan, data, resource);
     const FileResult closed = target.CloseFile();
     if (status == TransferStatus::kOk && closed == FileResult::kOk &&
         (!replacing || Replace(folderId, writtenName, finalName))) {

@@ -1,6 +1,7 @@
-// Copy to Macintosh: the PC list's selection (files, and folders with everything in them)
-// into a folder of the open Macintosh volume, each file through the translation the
-// preferences choose.
+// Copy to Macintosh: PC items of one folder (files, and folders with everything in them;
+// the PC list's selection, or items named on a command line) into a folder of the open
+// Macintosh volume, each file through the translation the registry chooses for the
+// preferences' setting.
 //
 // What can be checked of a PC file is checked before the volume is touched: a MacBinary
 // file's length against its header, a BinHex file decoded whole with its checksums, a PCX
@@ -16,7 +17,7 @@
 
 #include <cstdint>
 
-#include "pcfs/list_model.h"
+#include "pcfs/pc_walk.h"
 #include "transfer/copy_outcome.h"
 #include "transfer/mac_copy_target.h"
 #include "transfer/preferences.h"
@@ -27,10 +28,10 @@ namespace tessaport {
 
 struct PcToMacJob {
   Shell& shell;
-  // Under Auto-Detect the type detected for each file is stored in translationType.
-  Preferences& preferences;
+  const Preferences& preferences;
   MacCopyTarget& target;
-  const ListModel& pcList;  // its selected rows are copied
+  // The PC items to copy (the PC list's selected rows convert to it).
+  PcSelection sources;
   uint32_t macFolderId;     // the Macintosh folder to copy into
   // What the copy has written, shared by the jobs of one command; each job keeps its own
   // when none is given.

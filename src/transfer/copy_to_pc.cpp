@@ -1,5 +1,6 @@
 #include "transfer/copy_to_pc.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,46 +9,17 @@
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_target_folder.h"
-#include "transfer/binhex.h"
 #include "transfer/copy_messages.h"
 #include "transfer/copy_progress.h"
 #include "transfer/file_type_tables.h"
 #include "transfer/mac_fork_source.h"
 #include "transfer/mac_selection_walk.h"
-#include "transfer/macbinary.h"
-#include "transfer/macpaint_pcx.h"
 #include "transfer/pc_file_naming.h"
-#include "transfer/text_line_ends.h"
+#include "transfer/translator_registry.h"
 
 namespace tessaport {
 
 namespace {
-
-TransferStatus TranslateToPc(const Preferences& preferences, TranslationType type,
-                             const TransferHeader& header, ByteSource& data, ByteSource& resource,
-                             ByteSink& pcFile) {
-  const Translation translation = preferences.translation;
-  if (translation == Translation::kMacBinary) {
-    return EncodeMacBinary(header, data, resource, pcFile);
-  }
-  if (translation == Translation::kBinHex) return EncodeBinHex(header, data, resource, pcFile);
-  switch (type) {
-    case TranslationType::kDataFork:
-      return CopyBytes(data, pcFile, header.DataLength());
-    case TranslationType::kResourceFork:
-      return CopyBytes(resource, pcFile, header.ResourceLength());
-    case TranslationType::kAsciiText:
-      return preferences.pcLineEnds == PcLineEnds::kLf ? TextToPcLineFeeds(data, pcFile)
-                                                        : TextToPc(data, pcFile);
-    case TranslationType::kMacPaintPcx:
-      return MacPaintToPcx(data, pcFile);
-    case TranslationType::kDataAndResourceForks:
-      break;
-  }
-  const TransferStatus status = CopyBytes(data, pcFile, header.DataLength());
-  return status != TransferStatus::kOk ? status
-                                       : CopyBytes(resource, pcFile, header.ResourceLength());
-}
 
 SaveFileRequest SaveRequest(const std::string& folder, const std::string& name) {
   return {"Select a Filename",
@@ -73,6 +45,9 @@ std::string TemporaryPathFor(const std::string& target) {
   return path;
 }
 
+// The most PC files one Macintosh file becomes.
+constexpr size_t kMaxPcFiles = 2;
+
 class ToPcRun {
  public:
   explicit ToPcRun(MacToPcJob& job)
@@ -82,7 +57,7 @@ class ToPcRun {
     Shell& shell = job_.shell;
     shell.SetWaitCursor(true);
     shell.OpenProgress(copy_text::kCopyingMacFiles);
-    MacSelectionWalk walk(job_.folders, job_.macList, job_.macFolderId, WalkOrder::kCopy);
+    MacSelectionWalk walk(job_.folders, job_.sources, job_.macFolderId, WalkOrder::kCopy);
     folders_.push_back({PcTargetFolder::OpenChosen(job_.pcFolder), false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
@@ -169,72 +144,94 @@ class ToPcRun {
   }
 
   void CopyFile(const std::string& macName, uint32_t folderId) {
-    MountedVolume& volume = job_.volume;
-    Preferences& preferences = job_.preferences;
-    volume.SetCurrentFolderId(folderId);
-    MacFile file;
-    std::optional<CatalogEntry> entry;
-    if (volume.OpenMacFile(":" + macName, kOpenRead, file) == FileResult::kOk) {
-      entry = EntryOfOpenFile(file);
-    }
-    if (!entry) {
-      static_cast<void>(volume.CloseMacFile(file));
+    const Preferences& preferences = job_.preferences;
+    Result<std::unique_ptr<MacFileReader>> opened = job_.volume.OpenFile(folderId, macName);
+    if (!opened.Ok()) {
       Fail(std::string(copy_text::kMacFileNotOpened));
       return;
     }
-    const MacFileFacts facts = FactsOfEntry(*entry);
+    MacFileReader& file = **opened;
+    const MacFileFacts facts = FactsOfEntry(file.Entry());
     const MacTypeRow& row = kMacTypeTable[FindMacType(facts.type)];
-    if (preferences.translation == Translation::kAutoDetect) {
-      preferences.translationType = static_cast<uint32_t>(row.translation);
-    }
-    const auto type = static_cast<TranslationType>(preferences.translationType);
+    const bool autoDetect = preferences.translation == Translation::kAutoDetect;
+    if (autoDetect) outcome_.detectedType = row.translation;
+    const Translator& translator = ChooseToPc(
+        preferences.translation, static_cast<TranslationType>(preferences.translationType), row);
     const std::optional<std::string> target =
-        TargetPath(PcNameOfMacFile(macName, PcExtensionFor(preferences.translation, row)));
+        TargetPath(PcNameOfMacFile(macName, translator.PcExtension(row, autoDetect)));
     if (!target || target->empty()) {
-      static_cast<void>(volume.CloseMacFile(file));
       if (target) Fail(std::string(copy_text::kPcFileNotOpened));
       return;
     }
-    // The file is written under a temporary name beside its own and takes its name only
+    // The PC files: the target, then what the translation writes beside it.
+    TranslateOptions options = job_.options;
+    options.pcLineEnds = preferences.pcLineEnds;
+    std::array<std::string, kMaxPcFiles> targets{*target};
+    size_t count = 1;
+    for (std::string& companion : translator.CompanionPaths(*target, options)) {
+      if (count < kMaxPcFiles) targets[count++] = std::move(companion);
+    }
+    // Each file is written under a temporary name beside its own and takes its name only
     // when whole, replacing a file there in the same step: a cancel, a failure or a kill
     // never leaves part of a file under the name. A file that is there already is replaced
     // only when this copy did not write it and it can be written.
-    const PcStatus there = CheckPcFileReplaceable(*target);
-    if (there != PcStatus::kNotFound) {
-      const bool ours = WrittenByThisCopy(*target);
-      if (ours || there != PcStatus::kOk) {
-        static_cast<void>(volume.CloseMacFile(file));
+    std::array<std::string, kMaxPcFiles> written;
+    std::array<std::optional<PcFileSink>, kMaxPcFiles> pcFiles;
+    std::array<std::optional<ProgressSink>, kMaxPcFiles> sinks;
+    std::array<ByteSink*, kMaxPcFiles> sinkList{};
+    for (size_t i = 0; i < count; ++i) {
+      bool ours = false;
+      bool usable = i == 0 || CompanionFolderReady(targets[0], targets[i]);
+      if (usable) {
+        const PcStatus there = CheckPcFileReplaceable(targets[i]);
+        ours = there != PcStatus::kNotFound && WrittenByThisCopy(targets[i]);
+        usable = !ours && (there == PcStatus::kNotFound || there == PcStatus::kOk);
+      }
+      if (usable) {
+        written[i] = TemporaryPathFor(targets[i]);
+        usable = pcFiles[i].emplace(written[i]).IsOpen();
+      }
+      if (!usable) {
+        for (size_t j = 0; j <= i; ++j) {
+          if (pcFiles[j] && pcFiles[j]->IsOpen()) {
+            static_cast<void>(pcFiles[j]->Close());
+            static_cast<void>(DeletePcFile(written[j]));
+          }
+        }
         if (!ours) Fail(std::string(copy_text::kPcFileNotOpened));
         return;
       }
+      sinkList[i] = &sinks[i].emplace(*pcFiles[i], progress_);
     }
-    const std::string written = TemporaryPathFor(*target);
-    PcFileSink pcFile(written);
-    if (!pcFile.IsOpen()) {
-      static_cast<void>(volume.CloseMacFile(file));
-      Fail(std::string(copy_text::kPcFileNotOpened));
-      return;
-    }
-    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::kToPcLines, preferences.translation,
-                                                   row.description, MacRomanToUtf8(macName), type));
-    const TransferHeader header = FillTransferHeader(facts);
+    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::CopyDirection::kToPc, translator,
+                                                   preferences.translation, row.description,
+                                                   MacRomanToUtf8(macName)));
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
-    MacForkSource data(volume, file, MacFork::kData);
-    MacForkSource resource(volume, file, MacFork::kResource);
-    ProgressSink sink(pcFile, progress_);
+    MacForkSource data(file.Fork(MacFork::kData));
+    MacForkSource resource(file.Fork(MacFork::kResource));
     TransferStatus status =
-        TranslateToPc(preferences, type, header, data, resource, sink);
-    if (!pcFile.Close() && status == TransferStatus::kOk) {
-      status = TransferStatus::kTargetWriteError;
+        translator.ToPc(facts, data, resource, std::span<ByteSink* const>(sinkList.data(), count),
+                        options);
+    for (size_t i = 0; i < count; ++i) {
+      if (!pcFiles[i]->Close() && status == TransferStatus::kOk) {
+        status = TransferStatus::kTargetWriteError;
+      }
     }
-    static_cast<void>(volume.CloseMacFile(file));
-    if (status == TransferStatus::kOk &&
-        MovePcFile(written, *target, PcReplace::kYes) == PcStatus::kOk) {
+    opened.Value().reset();  // closes the Macintosh file
+    // The main file takes its name last: once it is there, so is the whole set.
+    bool moved = status == TransferStatus::kOk;
+    for (size_t i = count; moved && i-- > 0;) {
+      moved = MovePcFile(written[i], targets[i], PcReplace::kYes) == PcStatus::kOk;
+      if (moved) written[i].clear();
+    }
+    if (moved) {
       ++outcome_.filesCopied;
-      Remember(*target);
+      for (size_t i = 0; i < count; ++i) Remember(targets[i]);
       return;
     }
-    static_cast<void>(DeletePcFile(written));
+    for (size_t i = 0; i < count; ++i) {
+      if (!written[i].empty()) static_cast<void>(DeletePcFile(written[i]));
+    }
     if (progress_.Cancelled()) return;
     if (status == TransferStatus::kOk) {
       Fail(std::string(copy_text::kPcFileNotOpened));  // the target could not take its name
@@ -242,6 +239,17 @@ class ToPcRun {
       Fail(std::string(status == TransferStatus::kTargetWriteError ? copy_text::kPcWriteError
                                                                    : copy_text::kMacReadError));
     }
+  }
+
+  // True when the folder of a file written beside the main one is there (made when it is
+  // missing) and is a folder rather than a link.
+  static bool CompanionFolderReady(const std::string& main, const std::string& companion) {
+    const std::string folder = companion.substr(0, companion.rfind('/'));
+    if (folder == main.substr(0, main.rfind('/'))) return true;
+    PcItemInfo info;
+    const PcStatus status = GetPcItemInfo(folder, info);
+    if (status == PcStatus::kNotFound) return CreatePcFolder(folder) == PcStatus::kOk;
+    return status == PcStatus::kOk && !info.link && info.kind == PcItemKind::kFolder;
   }
 
   // True (after a failure shown) when the file at `target` was written by an earlier item

@@ -17,7 +17,8 @@ struct MacFileFacts {
   uint16_t finderFlags = 0;
   uint32_t dataLength = 0;
   uint32_t resourceLength = 0;
-  uint32_t created = 0;   // Macintosh dates
+  // Macintosh dates; 0 when not known (a new file then takes the date of its creation).
+  uint32_t created = 0;
   uint32_t modified = 0;
 };
 

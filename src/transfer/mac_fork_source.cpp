@@ -6,9 +6,8 @@ namespace tessaport {
 
 int64_t MacForkSource::Read(uint8_t* buffer, size_t count) {
   const auto want = static_cast<uint32_t>(std::min<size_t>(count, kPieceSize));
-  const int64_t got = fork_ == MacFork::kData ? volume_.ReadDataFork(file_, buffer, want)
-                                              : volume_.ReadResourceFork(file_, buffer, want);
-  return got < 0 ? -1 : got;
+  const Result<uint32_t> got = fork_.Read(buffer, want);
+  return got.Ok() ? int64_t{got.Value()} : -1;
 }
 
 MacFileFacts FactsOfEntry(const CatalogEntry& entry) {

@@ -39,12 +39,18 @@ const char* MacListStatusText(MacListStatus status) {
   return "unknown error";
 }
 
-MacSelectionWalk::MacSelectionWalk(MacFolderSource& source, const ListModel& macList,
+MacSelection::MacSelection(const ListModel& macList)
+    : folders(SelectedRows(macList, RowKind::kFolder)), files(SelectedRows(macList, RowKind::kFile)) {}
+
+void MacSelection::Add(bool folder, const std::string& name, uint32_t id) {
+  (folder ? folders : files).push_back({folder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, id, {}});
+}
+
+MacSelectionWalk::MacSelectionWalk(MacFolderSource& source, MacSelection selection,
                                    uint32_t listFolderId, WalkOrder order)
     : listFolderId_(listFolderId),
       lister_(source),
-      walk_(lister_, order, SelectedRows(macList, RowKind::kFolder),
-            SelectedRows(macList, RowKind::kFile)) {}
+      walk_(lister_, order, std::move(selection.folders), std::move(selection.files)) {}
 
 uint32_t MacSelectionWalk::CurrentFolderId() const {
   const std::span<const WalkItem> path = walk_.Path();

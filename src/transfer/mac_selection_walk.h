@@ -17,12 +17,25 @@
 
 namespace tessaport {
 
+// The items a Macintosh walk starts from, all in one folder.
+struct MacSelection {
+  std::vector<WalkItem> folders;
+  std::vector<WalkItem> files;
+
+  MacSelection() = default;
+  // The selected folder and file rows of the Macintosh list (its content rows; selected
+  // path and volume rows are not walked). A list is one way of naming the items, so it
+  // converts.
+  MacSelection(const ListModel& macList);  // NOLINT(google-explicit-constructor)
+  // An item by its catalog ID and name.
+  void Add(bool folder, const std::string& name, uint32_t id);
+};
+
 class MacSelectionWalk {
  public:
-  // Walks the selected folder and file rows of `macList` (its content rows), each run in
-  // list order; `listFolderId` is the folder the list shows. Selected path and volume
-  // rows are not walked. The source must outlive the walk.
-  MacSelectionWalk(MacFolderSource& source, const ListModel& macList, uint32_t listFolderId,
+  // Walks the selection's folders and files (each run in the order given) of the folder
+  // `listFolderId`. The source must outlive the walk.
+  MacSelectionWalk(MacFolderSource& source, MacSelection selection, uint32_t listFolderId,
                    WalkOrder order);
   MacSelectionWalk(const MacSelectionWalk&) = delete;
   MacSelectionWalk& operator=(const MacSelectionWalk&) = delete;

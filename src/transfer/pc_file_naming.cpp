@@ -20,20 +20,6 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-std::string_view PcExtensionFor(Translation translation, const MacTypeRow& row) {
-  switch (translation) {
-    case Translation::kMacBinary:
-      return "BIN";
-    case Translation::kBinHex:
-      return "HQX";
-    case Translation::kAutoDetect:
-      return row.extension;
-    case Translation::kManual:
-      break;
-  }
-  return {};
-}
-
 std::string PcNameOfMacFile(std::string_view macName, std::string_view extension) {
   const size_t first = macName.find_first_not_of(' ');
   const std::string_view trimmed =

@@ -7,14 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "transfer/file_type_tables.h"
-#include "transfer/preferences.h"
 
 namespace tessaport {
-
-// The extension a translation gives, without the dot: "BIN" for MacBinary II, "HQX" for
-// BinHex, the type row's extension under Auto-Detect (possibly empty), none under Manual.
-std::string_view PcExtensionFor(Translation translation, const MacTypeRow& row);
 
 // The PC name of a Macintosh file: leading and trailing blanks removed, "/" as ":" (see
 // PcNameFromMacName), then "." + `extension` unless the name already ends with it (without

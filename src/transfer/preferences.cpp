@@ -4,8 +4,6 @@ namespace tessaport {
 
 namespace {
 
-constexpr uint32_t kTranslationCount = 4;
-
 bool ReadFlag(const SettingsStore& store, std::string_view name) {
   return store.ReadValue(name).value_or(0) != 0;
 }

@@ -20,7 +20,15 @@ inline constexpr std::string_view kTranslationName = "Translation";
 inline constexpr std::string_view kTranslationTypeName = "TranslationType";
 inline constexpr std::string_view kPcTextLineEndsName = "PcTextLineEnds";
 
-enum class Translation : uint32_t { kMacBinary = 0, kBinHex = 1, kAutoDetect = 2, kManual = 3 };
+enum class Translation : uint32_t {
+  kMacBinary = 0,
+  kBinHex = 1,
+  kAutoDetect = 2,
+  kManual = 3,
+  kAppleSingle = 4,
+  kAppleDouble = 5,
+};
+inline constexpr uint32_t kTranslationCount = 6;
 
 // Translation types run from 0 (Data Fork) to 4 (Data and Resource Forks), as the file
 // type tables number them.

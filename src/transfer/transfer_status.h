@@ -15,6 +15,7 @@ enum class [[nodiscard]] TransferStatus : int16_t {
   kNotBinHex = -4,         // no BinHex header (no introduction line, no ":", bad CRC)
   kNotPcx = -5,            // the PCX header is short or describes no picture
   kNotMonochromePcx = -6,  // a PCX picture with more than one bit per pixel or plane
+  kNotAppleSingle = -7,    // neither magic number of AppleSingle/AppleDouble, or another version
 };
 
 }  // namespace tessaport

@@ -5,28 +5,23 @@
 namespace tessaport {
 
 VolumeCopyTarget::~VolumeCopyTarget() {
-  if (IsOpenMacFile(file_)) static_cast<void>(volume_.CloseMacFile(file_));
+  file_.reset();
   static_cast<void>(Settle());
   // The volume is marked cleanly unmounted once, when the copy is over: each settled group
   // is whole in the journal already, and a mark after every group cost a commit each.
-  static_cast<void>(volume_.FlushVolume());
+  static_cast<void>(volume_.Flush());
 }
 
 void VolumeCopyTarget::BeginChange() {
-  if (!pending_) pending_.emplace(volume_);
+  if (!pending_) pending_ = volume_.BeginChanges();
 }
 
 FileResult VolumeCopyTarget::Settle() {
   if (!pending_) return FileResult::kOk;
-  const TreeResult committed = pending_->Commit();
+  const FileResult committed = pending_->Commit();
   pending_.reset();
-  if (committed != TreeResult::kDone) return FileResultOf(committed);
+  if (committed != FileResult::kOk) return committed;
   return FileResult::kOk;
-}
-
-std::string VolumeCopyTarget::InFolder(uint32_t parentId, std::string_view name) {
-  volume_.SetCurrentFolderId(parentId);
-  return ":" + std::string(name);
 }
 
 MacItemLookup VolumeCopyTarget::Lookup(uint32_t parentId, std::string_view name) {
@@ -36,7 +31,7 @@ MacItemLookup VolumeCopyTarget::Lookup(uint32_t parentId, std::string_view name)
       return {FileResult::kOk, entry.IsFolder() ? MacItemKind::kFolder : MacItemKind::kFile,
               entry.id, entry.name,
               entry.IsFile() && locks_ == FileLocks::kHonour &&
-                  (entry.fileFlags & catalog::kFileLockedFlag) != 0};
+                  (entry.fileFlags & kLockedFileFlag) != 0};
     case FileResult::kNotFound:
       return {};
     default:
@@ -47,54 +42,60 @@ MacItemLookup VolumeCopyTarget::Lookup(uint32_t parentId, std::string_view name)
 FileResult VolumeCopyTarget::CreateFolder(uint32_t parentId, std::string_view name,
                                           uint32_t& folderId) {
   BeginChange();
-  const FileResult created = volume_.CreateMacFolder(InFolder(parentId, name));
-  if (created != FileResult::kOk) return created;
-  const MacItemLookup found = Lookup(parentId, name);
-  if (found.kind != MacItemKind::kFolder) return FileResult::kFailed;
-  folderId = found.id;
+  const Result<uint32_t> created = volume_.CreateFolder(parentId, name);
+  if (!created.Ok()) return created.Failure();
+  folderId = created.Value();
   return FileResult::kOk;
 }
 
 FileResult VolumeCopyTarget::CreateFile(uint32_t parentId, std::string_view name,
                                         const MacFileFacts& facts) {
   BeginChange();
-  const FileResult opened =
-      volume_.OpenMacFile(InFolder(parentId, name), kOpenCreate | kOpenWrite, file_);
-  if (opened != FileResult::kOk) return opened;
-  std::array<char, 4> type{};
-  std::array<char, 4> creator{};
-  std::copy(facts.type.begin(), facts.type.end(), type.begin());
-  std::copy(facts.creator.begin(), facts.creator.end(), creator.begin());
-  SetFileTypeCreator(file_, type, creator);
-  SetFinderFlags(file_, facts.finderFlags);
+  file_.reset();
+  FileFacts given;
+  given.type.emplace();
+  given.creator.emplace();
+  std::copy(facts.type.begin(), facts.type.end(), given.type->begin());
+  std::copy(facts.creator.begin(), facts.creator.end(), given.creator->begin());
+  given.finderFlags = facts.finderFlags;
+  // Dates a translation carried; a new file otherwise has the dates of its creation.
+  if (facts.created != 0) given.created = facts.created;
+  if (facts.modified != 0) given.modified = facts.modified;
+  Result<std::unique_ptr<MacFileWriter>> created = volume_.CreateFile(parentId, name, given);
+  if (!created.Ok()) return created.Failure();
+  file_ = std::move(created.Value());
   return FileResult::kOk;
 }
 
 bool VolumeCopyTarget::ForkSink::Write(const uint8_t* data, size_t count) {
-  MountedVolume& volume = target_.volume_;
+  MacFileWriter* file = target_.file_.get();
+  if (file == nullptr) return false;
+  const MacFork fork = resource_ ? MacFork::kResource : MacFork::kData;
   while (count > 0) {
     const auto piece = static_cast<uint32_t>(std::min<size_t>(count, kPieceSize));
-    const int64_t written = resource_ ? volume.WriteResourceFork(target_.file_, data, piece)
-                                      : volume.WriteDataFork(target_.file_, data, piece);
-    if (written != piece) return false;
+    if (file->Write(fork, data, piece) != FileResult::kOk) return false;
     data += piece;
     count -= piece;
   }
   return true;
 }
 
-FileResult VolumeCopyTarget::CloseFile() { return volume_.CloseMacFile(file_); }
+FileResult VolumeCopyTarget::CloseFile() {
+  if (!file_) return FileResult::kFailed;
+  const FileResult closed = file_->Close();
+  file_.reset();
+  return closed;
+}
 
 FileResult VolumeCopyTarget::DeleteFile(uint32_t parentId, std::string_view name) {
   BeginChange();
-  return volume_.DeleteMacFile(InFolder(parentId, name), locks_);
+  return volume_.DeleteFile(parentId, name, locks_);
 }
 
 FileResult VolumeCopyTarget::RenameItem(uint32_t parentId, std::string_view from,
                                         std::string_view to) {
   BeginChange();
-  const std::string oldPath = InFolder(parentId, from);
-  return volume_.RenameMacItem(oldPath, ":" + std::string(to), locks_);
+  return volume_.MoveItem(parentId, from, parentId, to, locks_);
 }
 
 }  // namespace tessaport

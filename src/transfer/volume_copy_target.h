@@ -3,16 +3,16 @@
 // are one transaction: the catalog and the bitmap reach the disk once for all of them.
 #pragma once
 
-#include <optional>
+#include <memory>
 
-#include "hfs/mounted_volume.h"
+#include "fs/mac_volume.h"
 #include "transfer/mac_copy_target.h"
 
 namespace tessaport {
 
 class VolumeCopyTarget : public MacCopyTarget {
  public:
-  explicit VolumeCopyTarget(MountedVolume& volume) : volume_(volume) {}
+  explicit VolumeCopyTarget(MacVolume& volume) : volume_(volume) {}
   ~VolumeCopyTarget() override;
   VolumeCopyTarget(const VolumeCopyTarget&) = delete;
   VolumeCopyTarget& operator=(const VolumeCopyTarget&) = delete;
@@ -41,14 +41,12 @@ class VolumeCopyTarget : public MacCopyTarget {
     bool resource_;
   };
 
-  // The partial path of `name` in folder `parentId`, made current.
-  std::string InFolder(uint32_t parentId, std::string_view name);
   // Opens the transaction that holds the changes until the next Settle.
   void BeginChange();
 
-  MountedVolume& volume_;
-  std::optional<MountedVolume::Transaction> pending_;
-  MacFile file_;
+  MacVolume& volume_;
+  std::unique_ptr<ChangeGroup> pending_;
+  std::unique_ptr<MacFileWriter> file_;
   FileLocks locks_ = FileLocks::kHonour;
   ForkSink data_{*this, false};
   ForkSink resource_{*this, true};

@@ -2,7 +2,7 @@
 
 namespace tessaport {
 
-MacListStatus ListMacFolder(MountedVolume& volume, uint32_t folderId,
+MacListStatus ListMacFolder(MacVolume& volume, uint32_t folderId,
                             std::vector<MacFolderEntry>& entries) {
   entries.clear();
   std::vector<CatalogEntry> children;

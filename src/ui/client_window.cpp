@@ -5,6 +5,7 @@
 
 #include "disk/image/image_file.h"
 #include "disk/size_text.h"
+#include "fs/catalog_entry.h"
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
@@ -189,7 +190,7 @@ void ClientWindow::FillMacList() {
     }
   }
   for (const MacFolderEntry& entry : entries) {
-    if (entry.kind == MacEntryKind::kFile && (entry.finderFlags & catalog::kInvisibleFlag) == 0) {
+    if (entry.kind == MacEntryKind::kFile && (entry.finderFlags & kInvisibleFinderFlag) == 0) {
       macList_.AddRow(RowKind::kFile, entry.name, entry.id);
       macDetails_.push_back(DetailsOfMacEntry(entry));
     }

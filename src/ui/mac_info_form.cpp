@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fs/catalog_entry.h"
 #include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
 #include "hfs/mdb_layout.h"
@@ -78,8 +79,8 @@ std::optional<MacInfoForm> MacInfoForm::Open(MacVolumeSession& session, const Ma
   form.description = kMacTypeTable[FindMacType(type)].description;
   form.finderFlags_ = entry.finderFlags;
   form.fileFlags_ = entry.fileFlags;
-  form.locked = (entry.fileFlags & catalog::kFileLockedFlag) != 0;
-  form.invisible = (entry.finderFlags & catalog::kInvisibleFlag) != 0;
+  form.locked = (entry.fileFlags & kLockedFileFlag) != 0;
+  form.invisible = (entry.finderFlags & kInvisibleFinderFlag) != 0;
   return form;
 }
 
@@ -102,7 +103,7 @@ DialogEnd MacInfoForm::Accept(Shell& shell) {
   }
   const bool renaming = *macName != item_.name;
   // A locked file is unlocked before its rename and locked after it.
-  const bool wasLocked = (fileFlags_ & catalog::kFileLockedFlag) != 0;
+  const bool wasLocked = (fileFlags_ & kLockedFileFlag) != 0;
   if (isFile_ && wasLocked && !StoreFileInfo(shell)) return DialogEnd::kClose;
   if (renaming && !Rename(shell, *macName)) return DialogEnd::kClose;
   if (isFile_ && !wasLocked) static_cast<void>(StoreFileInfo(shell));
@@ -111,9 +112,9 @@ DialogEnd MacInfoForm::Accept(Shell& shell) {
 
 bool MacInfoForm::StoreFileInfo(Shell& shell) {
   const uint16_t finderFlags = static_cast<uint16_t>(
-      (finderFlags_ & ~catalog::kInvisibleFlag) | (invisible ? catalog::kInvisibleFlag : 0));
+      (finderFlags_ & ~kInvisibleFinderFlag) | (invisible ? kInvisibleFinderFlag : 0));
   const uint8_t fileFlags = static_cast<uint8_t>(
-      (fileFlags_ & ~catalog::kFileLockedFlag) | (locked ? catalog::kFileLockedFlag : 0));
+      (fileFlags_ & ~kLockedFileFlag) | (locked ? kLockedFileFlag : 0));
   const FileResult stored = session_->StoreFileInfo(item_.parentId, item_.name, *FourCharCodeOf(type),
                                                     *FourCharCodeOf(creator), finderFlags, fileFlags);
   if (stored != FileResult::kOk) {

@@ -8,6 +8,7 @@
 #include "disk/image/image_attach.h"
 #include "disk/image/image_drive.h"
 #include "disk/journal_replay.h"
+#include "hfs/hfs_mount.h"
 #include "hfs/volume_refusals.h"
 #include "format/disk_format.h"
 #include "transfer/resource_fork_reader.h"
@@ -87,8 +88,8 @@ VolumeSource MacVolumeSession::SourceOfVolume(size_t volumeIndex) {
 void MacVolumeSession::DetachImage(size_t imageIndex) {
   if (imageIndex >= imageUnits_.size()) return;
   const uint16_t unit = imageUnits_[imageIndex];
-  if (volume_.IsMounted() && device_.Unit() == unit) {
-    volume_.UnmountVolume();
+  if (volume_ && device_.Unit() == unit) {
+    UnmountVolume();
     open_ = false;
   }
   disks_.units.Detach(unit);
@@ -156,9 +157,15 @@ ScanResult MacVolumeSession::ScanVolumes() {
 void MacVolumeSession::CloseVolume() {
   open_ = false;
   openNote_.clear();
-  if (volume_.IsMounted()) volume_.UnmountVolume();
+  UnmountVolume();
   if (lockedDrive_) static_cast<void>(lockedDrive_->Lock(ImageLockKind::kNone, false));
   lockedDrive_.reset();
+}
+
+void MacVolumeSession::UnmountVolume() {
+  if (!volume_) return;
+  volume_->Unmount();
+  volume_.reset();
 }
 
 std::string MacVolumeSession::ImageNameOfUnit(uint16_t unit) const {
@@ -187,8 +194,11 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
     return OpenVolumeResult::kNoDisk;
   }
   const bool writable = LockForWriting(disks_.volumes[index].unit);
-  switch (volume_.MountVolume(writable ? MountMode::kAsTheDiskAllows : MountMode::kReadOnly)) {
+  VolumeMount mount =
+      MountHfsVolume(device_, writable ? MountMode::kAsTheDiskAllows : MountMode::kReadOnly);
+  switch (mount.result) {
     case MountResult::kOk:
+      volume_ = std::move(mount.volume);
       break;
     case MountResult::kReadFailed:
       CloseVolume();
@@ -201,12 +211,12 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
   // (another program's lock, damage, a cut-short image) takes the status bar.
   if (openNote_.empty()) {
     openNote_ = JournalReplayNote(ImageNameOfUnit(disks_.volumes[index].unit),
-                                  volume_.JournalReplay());
+                                  volume_->JournalReplay());
   }
-  if (volume_.MissingBytes() != 0) {
+  if (volume_->MissingBytes() != 0) {
     const std::string image = ImageNameOfUnit(disks_.volumes[index].unit);
-    openNote_ = CutShortVolumeText(image, volume_.MissingBytes());
-  } else if (writable && volume_.PrepareForChanges() == WriteReadiness::kDamaged) {
+    openNote_ = CutShortVolumeText(image, volume_->MissingBytes());
+  } else if (writable && volume_->PrepareForChanges() == WriteReadiness::kDamaged) {
     openNote_ = kDamagedVolumeText;
   }
   open_ = true;
@@ -218,12 +228,12 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
 MacListStatus MacVolumeSession::ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) {
   entries.clear();
   if (!open_) return MacListStatus::kNotFound;
-  return ListMacFolder(volume_, folderId, entries);
+  return ListMacFolder(*volume_, folderId, entries);
 }
 
 FileResult MacVolumeSession::ItemEntry(uint32_t parentId, std::string_view name, CatalogEntry& entry) {
   if (!open_) return FileResult::kFailed;
-  return volume_.GetCatalogEntry(parentId, name, entry);
+  return volume_->GetCatalogEntry(parentId, name, entry);
 }
 
 FileResult MacVolumeSession::StoreFileInfo(uint32_t parentId, std::string_view name,
@@ -231,41 +241,35 @@ FileResult MacVolumeSession::StoreFileInfo(uint32_t parentId, std::string_view n
                                            const std::array<char, 4>& creator, uint16_t finderFlags,
                                            uint8_t fileFlags) {
   if (!open_) return FileResult::kFailed;
-  volume_.SetCurrentFolderId(parentId);
-  MacFile file;
   // The Locked box is stored through the lock, as the Finder's Get Info lets it be changed
   // on a locked file; a rename of a locked file is still refused.
-  const FileResult opened =
-      volume_.OpenMacFile(":" + std::string(name), kOpenRead | kOpenWrite | kOpenIgnoreLock, file);
-  if (opened != FileResult::kOk) return opened;
-  SetFileTypeCreator(file, type, creator);
-  SetFinderFlags(file, finderFlags);
-  SetFileFlags(file, fileFlags);
-  return volume_.CloseMacFile(file);
+  FileFacts facts;
+  facts.type = type;
+  facts.creator = creator;
+  facts.finderFlags = finderFlags;
+  facts.fileFlags = fileFlags;
+  return volume_->SetFileFacts(parentId, name, facts, FileLocks::kIgnore);
 }
 
 FileResult MacVolumeSession::RenameItem(uint32_t parentId, std::string_view oldName,
                                         std::string_view newName) {
   if (!open_) return FileResult::kFailed;
-  volume_.SetCurrentFolderId(parentId);
-  return volume_.RenameMacItem(":" + std::string(oldName), ":" + std::string(newName));
+  return volume_->MoveItem(parentId, oldName, parentId, newName);
 }
 
 FileResult MacVolumeSession::RenameVolume(std::string_view name) {
   if (!open_) return FileResult::kFailed;
-  return volume_.RenameVolume(name);
+  return volume_->RenameVolume(name);
 }
 
 FileResult MacVolumeSession::ReadResourceFork(uint32_t parentId, std::string_view name,
                                               const std::function<void(RandomAccessSource& fork)>& use) {
   if (!open_) return FileResult::kFailed;
-  volume_.SetCurrentFolderId(parentId);
-  MacFile file;
-  const FileResult opened = volume_.OpenMacFile(":" + std::string(name), kOpenRead, file);
-  if (opened != FileResult::kOk) return opened;
-  ResourceForkReader fork(volume_, file);
+  Result<std::unique_ptr<MacFileReader>> opened = volume_->OpenFile(parentId, name);
+  if (!opened.Ok()) return opened.Failure();
+  ResourceForkReader fork((*opened)->Fork(MacFork::kResource));
   use(fork);
-  return volume_.CloseMacFile(file);
+  return FileResult::kOk;
 }
 
 MacVolumeSession::FormatUse MacVolumeSession::FormatUseOf(uint16_t unit) const {
@@ -280,7 +284,7 @@ MacVolumeSession::FormatUse MacVolumeSession::FormatUseOf(uint16_t unit) const {
 
 FormatStatus MacVolumeSession::FormatDisk(uint16_t unit, uint16_t kind,
                                           const std::vector<PartitionRow>& table) {
-  if (volume_.IsMounted()) volume_.UnmountVolume();
+  UnmountVolume();
   open_ = false;
   return FormatMacDisk(disks_, unit, kind, table);
 }

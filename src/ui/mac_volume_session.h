@@ -20,7 +20,7 @@
 #include "disk/linux/machine_drives.h"
 #include "format/format_status.h"
 #include "format/partition_map_writer.h"
-#include "hfs/mounted_volume.h"
+#include "fs/mac_volume.h"
 #include "transfer/byte_stream.h"
 #include "transfer/mac_folder_source.h"
 #include "ui/mac_writer.h"
@@ -103,9 +103,9 @@ class MacVolumeSession : public MacFolderSource {
   void CloseVolume();
   bool IsOpen() const { return open_; }
   // The open volume cannot be written (a read-only image or drive, a locked volume).
-  bool ReadOnly() const { return open_ && volume_.ReadOnly(); }
-  std::string VolumeName() const { return volume_.VolumeName(); }  // Mac Roman
-  uint64_t FreeBytes() const { return volume_.FreeBytes(); }
+  bool ReadOnly() const { return open_ && volume_->ReadOnly(); }
+  std::string VolumeName() const { return volume_ ? volume_->VolumeName() : std::string(); }  // Mac Roman
+  uint64_t FreeBytes() const { return volume_ ? volume_->FreeBytes() : 0; }
 
   // The folder the Macintosh list shows, by catalog ID.
   uint32_t CurrentFolder() const { return currentFolder_; }
@@ -141,17 +141,19 @@ class MacVolumeSession : public MacFolderSource {
   // The format operation on a unit (see FormatMacDisk); any open volume is closed first.
   FormatStatus FormatDisk(uint16_t unit, uint16_t kind, const std::vector<PartitionRow>& table);
 
-  // The mounted volume itself, for the copy engine.
-  MountedVolume& Volume() { return volume_; }
+  // The open volume itself, for the copy engine and the writer; only while IsOpen().
+  MacVolume& Volume() { return *volume_; }
   DiskContext& Disks() { return disks_; }
 
  private:
   bool LockForWriting(uint16_t unit);
+  // Unmounts the open volume, if any, with its final flush.
+  void UnmountVolume();
   std::string ImageNameOfUnit(uint16_t unit) const;
 
   DiskContext disks_;
   VolumeDevice device_{disks_};
-  MountedVolume volume_{device_};
+  std::unique_ptr<MacVolume> volume_;  // while a volume is mounted
   std::vector<std::string> imagePaths_;
   std::vector<uint16_t> imageUnits_;  // beside imagePaths_
   bool open_ = false;

@@ -25,21 +25,19 @@ MacWriteStatus WriteStatusOf(FileResult result) {
 
 }  // namespace
 
-std::string VolumeMacWriter::InFolder(uint32_t parentId, std::string_view name) {
-  volume_.SetCurrentFolderId(parentId);
-  return ":" + std::string(name);
-}
-
 MacWriteStatus VolumeMacWriter::CreateMacFolder(uint32_t parentId, std::string_view name) {
-  return WriteStatusOf(volume_.CreateMacFolder(InFolder(parentId, name)));
+  if (!session_.IsOpen()) return MacWriteStatus::kFailed;
+  return WriteStatusOf(session_.Volume().CreateFolder(parentId, name).Failure());
 }
 
 MacWriteStatus VolumeMacWriter::DeleteMacFile(uint32_t parentId, std::string_view name) {
-  return WriteStatusOf(volume_.DeleteMacFile(InFolder(parentId, name)));
+  if (!session_.IsOpen()) return MacWriteStatus::kFailed;
+  return WriteStatusOf(session_.Volume().DeleteFile(parentId, name));
 }
 
 MacWriteStatus VolumeMacWriter::DeleteMacFolder(uint32_t parentId, std::string_view name) {
-  return WriteStatusOf(volume_.DeleteMacFolder(InFolder(parentId, name)));
+  if (!session_.IsOpen()) return MacWriteStatus::kFailed;
+  return WriteStatusOf(session_.Volume().DeleteFolder(parentId, name));
 }
 
 }  // namespace tessaport

@@ -178,12 +178,9 @@ TEST_F(CopyToMac, AutoDetectTakesTheExtensionRowAndRemembersTheType) {
   Write("read.me.TXT", Bytes("a\r\nb\r\n"));
   Write("pic.pcx", MakePcx(PatternBitmap(576, 720, 1)));
   Write("blob", Bytes("raw\r\n"));
-  Copy({"pic.pcx"});
-  EXPECT_EQ(preferences_.translationType, static_cast<uint32_t>(TranslationType::kMacPaintPcx));
-  Copy({"read.me.TXT"});
-  EXPECT_EQ(preferences_.translationType, static_cast<uint32_t>(TranslationType::kAsciiText));
-  Copy({"blob"});
-  EXPECT_EQ(preferences_.translationType, static_cast<uint32_t>(TranslationType::kDataFork));
+  EXPECT_EQ(Copy({"pic.pcx"}).detectedType, TranslationType::kMacPaintPcx);
+  EXPECT_EQ(Copy({"read.me.TXT"}).detectedType, TranslationType::kAsciiText);
+  EXPECT_EQ(Copy({"blob"}).detectedType, TranslationType::kDataFork);
 
   const MemoryMacFile* text = mac_.File("read.me.TXT");
   ASSERT_NE(text, nullptr);

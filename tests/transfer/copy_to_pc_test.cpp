@@ -158,10 +158,9 @@ TEST_F(CopyToPc, NamesAndContentsUnderEachTranslation) {
     }
   }
   EXPECT_THAT(shell_.Messages(), IsEmpty());
-  // Auto-Detect leaves the last detected type in the preferences.
+  // Auto-Detect reports the last detected type.
   Use(Translation::kAutoDetect, TranslationType::kResourceFork);
-  Copy({"Paint"});
-  EXPECT_EQ(preferences_.translationType, static_cast<uint32_t>(TranslationType::kMacPaintPcx));
+  EXPECT_EQ(Copy({"Paint"}).detectedType, TranslationType::kMacPaintPcx);
 }
 
 TEST_F(CopyToPc, MacBinaryAndBinHexCarryBothForksTypeAndCreator) {

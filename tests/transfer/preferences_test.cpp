@@ -37,7 +37,7 @@ TEST(Preferences, LoadFollowsTheDefaultRules) {
        {true, false, false, false, Translation::kMacBinary, 0, PcLineEnds::kLf}},
       {"out of range",
        {{kConfirmFormatsName, 7}, {kConfirmDeletesName, 2}, {kAutoFileNamingName, 0xFFFFFFFF},
-        {kOverwriteDupFilesName, 1}, {kTranslationName, 4}, {kTranslationTypeName, 5},
+        {kOverwriteDupFilesName, 1}, {kTranslationName, 6}, {kTranslationTypeName, 5},
         {kPcTextLineEndsName, 2}},
        {true, true, true, true, Translation::kMacBinary, 0}},
   };

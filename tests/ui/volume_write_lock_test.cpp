@@ -79,7 +79,7 @@ TEST_F(VolumeWriteLock, ADamagedVolumeOpensReadOnlyAndSaysSo) {
   ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
   EXPECT_EQ(session_.OpenNote(), kDamagedVolumeText);
   EXPECT_TRUE(session_.Volume().ReadOnly());
-  EXPECT_EQ(session_.Volume().CreateMacFolder("New"), FileResult::kDamaged);
+  EXPECT_EQ(session_.Volume().CreateFolder(kRootFolderId, "New").Failure(), FileResult::kDamaged);
 }
 
 TEST_F(VolumeWriteLock, TheJournalOfAnImageHeldElsewhereIsOnlyRead) {

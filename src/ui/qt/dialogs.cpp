@@ -15,6 +15,7 @@
 
 #include "format/volume_name.h"
 #include "transfer/file_type_tables.h"
+#include "transfer/translator_registry.h"
 #include "ui/new_disk_image.h"
 
 namespace tessaport {
@@ -73,12 +74,21 @@ PreferencesDialog::PreferencesDialog(PreferencesForm& form, QWidget* parent)
 
   auto* translation = new QGroupBox("File Translation", this);
   auto* translationLayout = new QVBoxLayout(translation);
-  const char* names[] = {"MacBinary II", "BinHex", "Auto-Detect", "Manual"};
   auto* group = new QButtonGroup(this);
-  for (int i = 0; i < 4; ++i) {
-    translations_[i] = new QRadioButton(names[i], translation);
+  // The formats first, by their translator's name, then Auto-Detect and Manual; each
+  // button's ID is its setting's stored value.
+  using enum Translation;
+  for (const Translation setting :
+       {kMacBinary, kBinHex, kAppleSingle, kAppleDouble, kAutoDetect, kManual}) {
+    const auto i = static_cast<uint32_t>(setting);
+    const Translator* named = TranslatorOfSetting(setting);
+    const std::string_view name = named != nullptr                       ? named->Name()
+                                  : setting == Translation::kAutoDetect ? "Auto-Detect"
+                                                                          : "Manual";
+    translations_[i] = new QRadioButton(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), translation);
     translations_[i]->setObjectName(QString("translation%1").arg(i));
-    group->addButton(translations_[i], i);
+    group->addButton(translations_[i], static_cast<int>(i));
     translationLayout->addWidget(translations_[i]);
   }
   for (uint32_t type = 0; type < kTranslationTypeCount; ++type) {

@@ -42,7 +42,7 @@ class PreferencesDialog : public QDialog {
   QCheckBox* confirmFormats_;
   QCheckBox* autoNaming_;
   QCheckBox* overwrite_;
-  std::array<QRadioButton*, 4> translations_{};
+  std::array<QRadioButton*, kTranslationCount> translations_{};
   QLabel* fileTypesLabel_;
   QComboBox* fileTypes_;
   QComboBox* lineEnds_;

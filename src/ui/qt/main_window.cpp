@@ -82,7 +82,7 @@ bool ExecOnUiThread(QWidget* window, Args&&... args) {
 MainWindow::MainWindow(QtSettingsStore& settings, MacVolumeSession& session)
     : settings_(settings),
       session_(session),
-      macWriter_(session.Volume()),
+      macWriter_(session),
       shell_(this),
       client_(shell_, session_, settings_) {
   client_.SetCopyEngine(&copyEngine_);

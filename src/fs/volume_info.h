@@ -1,0 +1,21 @@
+// What the command line and the user interface show of a mounted volume.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessaport {
+
+struct VolumeInfo {
+  std::string name;  // Mac Roman
+  uint32_t allocBlockSize = 0;
+  uint16_t allocBlocks = 0;
+  uint64_t freeBytes = 0;
+  uint32_t files = 0;
+  uint32_t folders = 0;
+  uint32_t created = 0;
+  uint32_t modified = 0;
+  bool readOnly = false;
+};
+
+}  // namespace tessaport
