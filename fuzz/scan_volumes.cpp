@@ -10,6 +10,7 @@
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
+#include "mount/volume_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tessaport;
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
   if (attached.unit) {
     VolumeDevice device(disks);
-    device.ScanVolumes();
+    ScanVolumes(device);
     uint8_t block[512];
     for (int16_t i = 0; i < device.VolumeCount(); ++i) {
       if (device.SelectVolume(i) != 0) device.ReadBlocks(2, 1, block);
