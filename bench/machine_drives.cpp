@@ -3,6 +3,7 @@
 // beside cp of that same file to /dev/null in the same run. And the scan of this machine's
 // own drives, in this process and as tessaport-cli scan.
 #include "disk/linux/machine_drives.h"
+#include "mount/volume_scan.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -92,7 +93,7 @@ void ScanMachineDrives(benchmark::State& state) {
     DiskContext disks;
     drives.AttachAll(disks.units, false);
     VolumeDevice device(disks);
-    benchmark::DoNotOptimize(device.ScanVolumes());
+    benchmark::DoNotOptimize(ScanVolumes(device));
   }
 }
 

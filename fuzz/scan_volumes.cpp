@@ -7,6 +7,7 @@
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
+#include "mount/volume_scan.h"
 #include "support/image_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
-    device.ScanVolumes();
+    ScanVolumes(device);
     uint8_t block[512];
     for (int16_t i = 0; i < device.VolumeCount(); ++i) {
       if (device.SelectVolume(i) != 0) device.ReadBlocks(2, 1, block);

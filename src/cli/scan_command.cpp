@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "disk/volume_device.h"
+#include "mount/volume_scan.h"
 #include "hfs/mac_roman.h"
 
 namespace tessaport {
@@ -18,7 +19,7 @@ void RunScan(CliContext& context, const std::vector<std::string>& images) {
     return;
   }
   VolumeDevice device(context.disks);
-  if (device.ScanVolumes() == 0) {
+  if (ScanVolumes(device) == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return;
   }

@@ -6,7 +6,8 @@
 #include "cli/device_writes.h"
 #include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
-#include "hfs/hfs_mount.h"
+#include "mount/file_systems.h"
+#include "mount/volume_scan.h"
 #include "hfs/volume_refusals.h"
 #include "hfs/volume_repair.h"
 
@@ -17,7 +18,7 @@ namespace {
 // Selects entry `index` of the Volume list of the attached image.
 bool SelectScannedVolume(CliContext& context, const std::string& image, int index,
                          VolumeDevice& device) {
-  if (device.ScanVolumes() == 0) {
+  if (ScanVolumes(device) == 0) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return false;
   }
@@ -60,7 +61,7 @@ bool SettleJournalForReading(CliContext& context, const std::string& image, Volu
 namespace {
 
 bool MountSelectedVolume(CliContext& context, const std::string& image, VolumeSession& session) {
-  VolumeMount mount = MountHfsVolume(session.device);
+  VolumeMount mount = MountSelectedVolume(session.device);
   ReportJournalReplay(context, image, mount.replay);
   switch (mount.result) {
     case MountResult::kOk:
@@ -120,6 +121,13 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
     case WriteReadiness::kTruncated:
       context.Fail(fmt::format("'{}' is cut short: nothing was changed", image));
       return false;
+    case WriteReadiness::kReadOnlyFileSystem: {
+      const FileSystem* system = FindFileSystem(session.device.SelectedFileSystem());
+      context.Fail(fmt::format("the volume on '{}' is an {} volume, which can only be read: "
+                               "nothing was changed",
+                               image, system != nullptr ? system->name : "MFS"));
+      return false;
+    }
     case WriteReadiness::kReadOnly:
       break;
   }

@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "disk/image/image_attach.h"
+#include "disk/volume_probe.h"
 #include "disk/unit_table.h"
 
 namespace tessaport {
 
-// One HFS volume found by the scan.
+// One volume found by the scan.
 struct VolumeEntry {
   uint16_t unit = 0;
   uint32_t partitionStart = 0;   // 512-byte blocks from the start of the device
   uint32_t partitionBlocks = 0;  // its size in 512-byte blocks
   std::string name;             // Macintosh characters, ending in " <VOLUME>"
+  FileSystemKind fileSystem = FileSystemKind::kUnknown;
 };
 
 struct DiskContext {

@@ -1,5 +1,5 @@
 // A drive seen as 512-byte blocks numbered from the selected volume's partition start,
-// whatever its sector size, and the Volume list of the HFS volumes the last scan found.
+// whatever its sector size, and the Volume list of the volumes the last scan found.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "disk/block_journal.h"
 #include "disk/disk_context.h"
 #include "disk/transfer_buffer.h"
+#include "disk/volume_probe.h"
 
 namespace tessaport {
 
@@ -50,13 +51,15 @@ class VolumeDevice : public BlockDevice {
   void ProbeFloppyDensity();
 
   // The Volume list, kept in the DiskContext (shared by its devices).
-  // Rebuilds the list: 0 when this object is not usable, else -1.
-  int16_t ScanVolumes();
+  // Rebuilds the list from every unit: whole devices and the partitions of Apple and TS
+  // maps whose first blocks `probe` recognises. 0 when this object is not usable, else -1.
+  int16_t ScanVolumes(const VolumeProbe& probe);
   int16_t VolumeCount() const;
   // Selects entry `index`'s device and partition start; answers the kind, 0 past the end or
   // when its unit no longer answers (the selection is then unchanged).
   int16_t SelectVolume(int16_t index);
   const char* SelectedVolumeName() const { return selectedVolumeName_.c_str(); }
+  FileSystemKind SelectedFileSystem() const { return selectedFileSystem_; }
   // The entry's name, or null past the end.
   const char* VolumeName(int16_t index) const;
   const std::vector<VolumeEntry>& Volumes() const;
@@ -70,15 +73,16 @@ class VolumeDevice : public BlockDevice {
  private:
   Status ConvertedTransfer(bool write, uint64_t first, uint16_t count, uint8_t* buffer);
   Status ReadDeviceBlock(uint32_t block, uint8_t* area);
-  void ScanUnit(uint16_t unit);
-  void WalkPartitionMap(uint16_t unit);
-  void WalkOldStyleMap(uint16_t unit);
-  void AddVolumeIfHfs(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks);
-  void AppendVolume(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks,
-                    const uint8_t* mdb);
+  void ScanUnit(uint16_t unit, const VolumeProbe& probe);
+  void WalkPartitionMap(uint16_t unit, const VolumeProbe& probe);
+  void WalkOldStyleMap(uint16_t unit, const VolumeProbe& probe);
+  // Lists the partition when the probe recognises its first blocks; answers whether it did.
+  bool AddVolumeIfKnown(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks,
+                        const VolumeProbe& probe);
 
   bool usable_ = false;
   std::string selectedVolumeName_;
+  FileSystemKind selectedFileSystem_ = FileSystemKind::kUnknown;
   uint32_t partitionStart_ = 0;
   uint32_t partitionBlocks_ = 0;
   TransferBuffer scratch_;

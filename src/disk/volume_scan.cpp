@@ -1,13 +1,14 @@
-// The volume scan: every unit, whole-device HFS volumes, Apple partition maps and the
-// older TS maps, into the Volume list of the device's DiskContext.
+// The volume scan: every unit, whole-device volumes, Apple partition maps and the older TS
+// maps, into the Volume list of the device's DiskContext. Which blocks hold a volume, the
+// file systems above say (VolumeProbe).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "disk/big_endian.h"
 #include "disk/partition_map_layout.h"
 #include "disk/volume_device.h"
-#include "hfs/mdb.h"
 
 namespace tessaport {
 
@@ -38,18 +39,19 @@ int16_t VolumeDevice::SelectVolume(int16_t index) {
   const int16_t kind = SelectDeviceIfPresent(entry.unit);
   if (kind != kKindNone) {
     selectedVolumeName_ = entry.name;
+    selectedFileSystem_ = entry.fileSystem;
     SetPartition(entry.partitionStart, entry.partitionBlocks);
   }
   return kind;
 }
 
-int16_t VolumeDevice::ScanVolumes() {
+int16_t VolumeDevice::ScanVolumes(const VolumeProbe& probe) {
   if (!usable_) return 0;
   Disks().volumes.clear();
   // Only units that hold a drive can list a volume: the empty unit numbers are not probed.
   const std::vector<uint16_t> units = Disks().units.Units();
   for (const uint16_t unit : units) {
-    if (unit < kUnitLimit) ScanUnit(unit);
+    if (unit < kUnitLimit) ScanUnit(unit, probe);
   }
   // Ends with the selection a scan of every unit number leaves: none, unless the last
   // number holds a drive (then scanned last here too).
@@ -65,7 +67,7 @@ Status VolumeDevice::ReadDeviceBlock(uint32_t block, uint8_t* area) {
   return status;
 }
 
-void VolumeDevice::ScanUnit(uint16_t unit) {
+void VolumeDevice::ScanUnit(uint16_t unit, const VolumeProbe& probe) {
   const int16_t kind = SelectDevice(unit);
   if (kind == kKindNone) return;
   uint8_t* area = ScratchArea(1);
@@ -76,20 +78,16 @@ void VolumeDevice::ScanUnit(uint16_t unit) {
       const std::string drive = Host() ? Host()->path.substr(Host()->path.find_last_of('/') + 1)
                                        : std::string(1, static_cast<char>('A' + unit));
       Disks().volumes.push_back({unit, 0, DeviceBlocks(), drive + ":" + kVolumeSuffix});
-    } else if (ReadDeviceBlock(mdb::kBlock, area) == kStatusOk && MdbView(area).HasSignature()) {
-      AppendVolume(unit, 0, DeviceBlocks(), area);
+    } else {
+      static_cast<void>(AddVolumeIfKnown(unit, 0, DeviceBlocks(), probe));
     }
     return;
   }
   if (Kind() != kKindAspiDisk && Kind() != kKindCdRom && Kind() != kKindBiosHardDisk) return;
 
-  if (ReadDeviceBlock(mdb::kBlock, area) != kStatusOk) return;
-  if (MdbView(area).HasSignature()) {
-    AppendVolume(unit, 0, DeviceBlocks(), area);
-    return;
-  }
+  if (AddVolumeIfKnown(unit, 0, DeviceBlocks(), probe)) return;
   if (ReadDeviceBlock(1, area) == kStatusOk && GetU16(area) == pmap::kEntrySignature) {
-    WalkPartitionMap(unit);
+    WalkPartitionMap(unit, probe);
     return;
   }
   if (ReadDeviceBlock(0, area) != kStatusOk ||
@@ -97,21 +95,23 @@ void VolumeDevice::ScanUnit(uint16_t unit) {
     return;
   }
   if (ReadDeviceBlock(1, area) != kStatusOk || GetU16(area) != pmap::kOldMapSignature) return;
-  WalkOldStyleMap(unit);
+  WalkOldStyleMap(unit, probe);
 }
 
 // Entries sit one per block from device block 1 until a block without the signature (or
 // one that cannot be read); reads past the device's end fail, which bounds the walk.
-void VolumeDevice::WalkPartitionMap(uint16_t unit) {
+void VolumeDevice::WalkPartitionMap(uint16_t unit, const VolumeProbe& probe) {
   uint8_t* entry = ScratchArea(1);
   for (uint32_t i = pmap::kFirstEntryBlock; GetU16(entry) == pmap::kEntrySignature; ++i) {
     const uint32_t start = GetU32(entry + pmap::kPmPyPartStart);
-    if (IsHfsPartitionType(entry)) AddVolumeIfHfs(unit, start, GetU32(entry + pmap::kPmPartBlkCnt));
+    if (IsHfsPartitionType(entry)) {
+      static_cast<void>(AddVolumeIfKnown(unit, start, GetU32(entry + pmap::kPmPartBlkCnt), probe));
+    }
     if (i == UINT32_MAX || ReadDeviceBlock(i + 1, entry) != kStatusOk) break;
   }
 }
 
-void VolumeDevice::WalkOldStyleMap(uint16_t unit) {
+void VolumeDevice::WalkOldStyleMap(uint16_t unit, const VolumeProbe& probe) {
   // Copy the map out of the scratch area: reading the volumes reuses it.
   uint8_t map[kBlockSize];
   std::memcpy(map, ScratchArea(1), kBlockSize);
@@ -119,27 +119,25 @@ void VolumeDevice::WalkOldStyleMap(uint16_t unit) {
     const uint8_t* entry = map + pmap::kOldMapFirstEntry + i * pmap::kOldMapEntrySize;
     const uint32_t size = GetU32(entry + pmap::kOldMapSize);
     if (size == 0) break;
-    AddVolumeIfHfs(unit, GetU32(entry + pmap::kOldMapStart), size);
+    static_cast<void>(AddVolumeIfKnown(unit, GetU32(entry + pmap::kOldMapStart), size, probe));
   }
 }
 
-// Reads block 2 of the partition at `start` into the third scratch area and lists it when
-// it holds a Master Directory Block.
-void VolumeDevice::AddVolumeIfHfs(uint16_t unit, uint32_t start, uint32_t blocks) {
+// Reads the first blocks of the partition at `start` and lists it when the probe knows
+// them. The list holds at most as many entries as its signed 16-bit count can say; volumes
+// found beyond that (only a map of tens of thousands of entries has them) are not listed.
+bool VolumeDevice::AddVolumeIfKnown(uint16_t unit, uint32_t start, uint32_t blocks,
+                                    const VolumeProbe& probe) {
   partitionStart_ = start;
-  uint8_t* area = ScratchArea(2);
-  if (ReadBlocks(mdb::kBlock, 1, area) == kStatusOk && MdbView(area).HasSignature()) {
-    AppendVolume(unit, start, blocks, area);
+  std::array<uint8_t, VolumeProbe::kBlocks * kBlockSize> first{};
+  if (ReadBlocks(0, VolumeProbe::kBlocks, first.data()) != kStatusOk) return false;
+  std::optional<ProbedVolume> found = probe.Probe(first);
+  if (!found) return false;
+  if (Disks().volumes.size() < static_cast<size_t>(INT16_MAX)) {
+    Disks().volumes.push_back(
+        {unit, start, blocks, std::move(found->name) + kVolumeSuffix, found->kind});
   }
-}
-
-// The list holds at most as many entries as its signed 16-bit count can say; volumes found
-// beyond that (only a map of tens of thousands of entries has them) are not listed.
-void VolumeDevice::AppendVolume(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks,
-                                const uint8_t* mdbBlock) {
-  if (Disks().volumes.size() >= static_cast<size_t>(INT16_MAX)) return;
-  Disks().volumes.push_back(
-      {unit, partitionStart, partitionBlocks, MdbView(mdbBlock).VolumeName() + kVolumeSuffix});
+  return true;
 }
 
 }  // namespace tessaport

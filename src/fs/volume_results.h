@@ -45,6 +45,7 @@ enum class [[nodiscard]] WriteReadiness : int16_t{
                        // file system this program only reads
     kDamaged = -14,    // its check found damage that a change would spread
     kTruncated = -17,  // the volume reaches past the end of its disk (a cut image)
+    kReadOnlyFileSystem = -18,  // a file system this program only reads (MFS)
 };
 
 // How a volume is mounted.

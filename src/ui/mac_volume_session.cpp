@@ -8,7 +8,8 @@
 #include "disk/image/image_attach.h"
 #include "disk/image/image_drive.h"
 #include "disk/journal_replay.h"
-#include "hfs/hfs_mount.h"
+#include "mount/file_systems.h"
+#include "mount/volume_scan.h"
 #include "hfs/volume_refusals.h"
 #include "format/disk_format.h"
 #include "transfer/resource_fork_reader.h"
@@ -37,7 +38,7 @@ bool MayHoldHfsVolume(const std::string& path) {
   DiskContext probe;
   if (!tessaport::AttachImage(probe, path, true).unit) return true;  // the attach says why
   VolumeDevice scanner(probe);
-  return scanner.ScanVolumes() == 0 || !probe.volumes.empty() || IsBlankImage(path);
+  return ScanVolumes(scanner) == 0 || !probe.volumes.empty() || IsBlankImage(path);
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ ScanResult MacVolumeSession::ScanVolumes() {
   // A device of its own: scanning selects every unit in turn, which must not move the
   // mounted volume's device.
   VolumeDevice scanner(disks_);
-  return scanner.ScanVolumes() == 0 ? ScanResult::kUnusable : ScanResult::kDone;
+  return tessaport::ScanVolumes(scanner) == 0 ? ScanResult::kUnusable : ScanResult::kDone;
 }
 
 void MacVolumeSession::CloseVolume() {
@@ -195,7 +196,7 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
   }
   const bool writable = LockForWriting(disks_.volumes[index].unit);
   VolumeMount mount =
-      MountHfsVolume(device_, writable ? MountMode::kAsTheDiskAllows : MountMode::kReadOnly);
+      MountSelectedVolume(device_, writable ? MountMode::kAsTheDiskAllows : MountMode::kReadOnly);
   switch (mount.result) {
     case MountResult::kOk:
       volume_ = std::move(mount.volume);
@@ -216,8 +217,17 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
   if (volume_->MissingBytes() != 0) {
     const std::string image = ImageNameOfUnit(disks_.volumes[index].unit);
     openNote_ = CutShortVolumeText(image, volume_->MissingBytes());
-  } else if (writable && volume_->PrepareForChanges() == WriteReadiness::kDamaged) {
-    openNote_ = kDamagedVolumeText;
+  } else if (writable) {
+    switch (volume_->PrepareForChanges()) {
+      case WriteReadiness::kDamaged:
+        openNote_ = kDamagedVolumeText;
+        break;
+      case WriteReadiness::kReadOnlyFileSystem:
+        openNote_ = "an MFS volume, which can only be read: the volume is opened read-only";
+        break;
+      default:
+        break;
+    }
   }
   open_ = true;
   openIndex_ = index;

@@ -2,6 +2,7 @@
 // its name, drives that are skipped, devices named by path, drives the system uses (read-
 // only), writes only with consent, and the volume scan over the drives.
 #include "disk/linux/machine_drives.h"
+#include "mount/volume_scan.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -343,7 +344,7 @@ TEST_F(MachineDrivesTest, TheScanListsFloppyDrivesUnreadAndFindsVolumesOnDisksAn
   machine.AttachAll(disks);
 
   VolumeDevice device(disks);
-  ASSERT_EQ(device.ScanVolumes(), -1);
+  ASSERT_EQ(ScanVolumes(device), -1);
   const std::vector<VolumeEntry>& volumes = device.Volumes();
   ASSERT_EQ(volumes.size(), 3u);
   EXPECT_EQ(volumes[0].unit, 0);

@@ -8,6 +8,7 @@
 #include "fixtures/disk_image_builder.h"
 #include "fixtures/corpus.h"
 #include "fixtures/temp_dir.h"
+#include "mount/volume_scan.h"
 
 namespace tessaport::testing {
 namespace {
@@ -32,7 +33,7 @@ class VolumeScanTest : public UnitTableTest {
     ASSERT_TRUE(result.unit) << result.error;
   }
   std::vector<Listed> Scan() {
-    EXPECT_EQ(device.ScanVolumes(), -1);
+    EXPECT_EQ(ScanVolumes(device), -1);
     std::vector<Listed> listed;
     for (const VolumeEntry& entry : device.Volumes()) {
       listed.push_back({entry.unit, entry.partitionStart, entry.name});
@@ -143,7 +144,7 @@ TEST_F(VolumeScanTest, TheListHoldsNoMoreEntriesThanItsCountCanSay) {
   }
   image.Volume(kEntries + 1, "V");
   Attach(image);
-  EXPECT_EQ(device.ScanVolumes(), -1);
+  EXPECT_EQ(ScanVolumes(device), -1);
   EXPECT_EQ(device.VolumeCount(), INT16_MAX);
   EXPECT_EQ(device.Volumes().size(), size_t{INT16_MAX});
   EXPECT_STREQ(device.VolumeName(INT16_MAX - 1), "V <VOLUME>");

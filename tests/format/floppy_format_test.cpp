@@ -11,6 +11,7 @@
 #include "format/disk_format.h"
 #include "format/floppy_format.h"
 #include "format_test_support.h"
+#include "mount/volume_scan.h"
 
 namespace tessaport::testing {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(FloppyFormatTest, EachMediumOnAFloppyImageReadsBackAtItsGeometry) {
     EXPECT_TRUE(AllZero(boot.data(), boot.size())) << "the old bytes are gone";
 
     VolumeDevice scan{disks};
-    scan.ScanVolumes();
+    ScanVolumes(scan);
     ASSERT_EQ(scan.VolumeCount(), 1);
     EXPECT_EQ(scan.Volumes()[0].unit, unit);
     EXPECT_STREQ(scan.VolumeName(0), "Work <VOLUME>");

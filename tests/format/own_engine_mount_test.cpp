@@ -9,6 +9,7 @@
 #include "format/volume_layout.h"
 #include "format_test_support.h"
 #include "hfs/mounted_volume.h"
+#include "mount/volume_scan.h"
 
 namespace tessaport::testing {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(OwnEngineMountTest, FloppiesMountAtTheirMediumsGeometry) {
     ASSERT_EQ(CreateBlankImage(image, kImageBytes2880K, true), kFormatOk);
     ASSERT_EQ(FormatFloppy(disks, Attach(image), 6, "Work", c.medium), kFormatOk);
     VolumeDevice device{disks};
-    device.ScanVolumes();
+    ScanVolumes(device);
     ASSERT_EQ(device.VolumeCount(), 1);
     ExpectMounts(device, 0, "Work", c.blocks, c.sectorsPerTrack);
   }
@@ -66,7 +67,7 @@ TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
   for (int i = 1; i <= 10; ++i) rows.push_back({"P" + std::to_string(i), 1});
   ASSERT_EQ(PartitionHardDisk(disks, Attach(ten), 253, rows), kFormatOk);
   VolumeDevice device{disks};
-  device.ScanVolumes();
+  ScanVolumes(device);
   ASSERT_EQ(device.VolumeCount(), 13);
   ExpectMounts(device, 0, "One", 100 * 2048);
   ExpectMounts(device, 1, "Two", 200 * 2048);
@@ -83,7 +84,7 @@ TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
     ASSERT_EQ(CreateBlankImage(image, uint64_t{blocks} * 512, true), kFormatOk);
     ASSERT_EQ(InitializeWholeDisk(disks, Attach(image), "Edge"), kFormatOk);
     VolumeDevice whole{disks};
-    whole.ScanVolumes();
+    ScanVolumes(whole);
     ASSERT_EQ(whole.VolumeCount(), 1);
     ExpectMounts(whole, 0, "Edge", blocks);
   }

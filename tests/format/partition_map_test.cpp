@@ -9,6 +9,7 @@
 #include "format/disk_format.h"
 #include "format/partition_map_writer.h"
 #include "format_test_support.h"
+#include "mount/volume_scan.h"
 
 namespace tessaport::testing {
 namespace {
@@ -53,7 +54,7 @@ class PartitionMapTest : public FormatTest {
   }
   std::vector<std::pair<uint32_t, std::string>> Scan() {
     VolumeDevice device{disks};
-    device.ScanVolumes();
+    ScanVolumes(device);
     std::vector<std::pair<uint32_t, std::string>> listed;
     for (const VolumeEntry& v : device.Volumes()) listed.emplace_back(v.partitionStart, v.name);
     return listed;

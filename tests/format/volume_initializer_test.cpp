@@ -11,6 +11,7 @@
 #include "format/volume_initializer.h"
 #include "format_test_support.h"
 #include "hfs/mac_date.h"
+#include "mount/volume_scan.h"
 
 namespace tessaport::testing {
 namespace {
@@ -191,7 +192,7 @@ TEST_F(FormatTest, AVolumeWhoseWritesFailIsNeverListed) {
     drive->writesAllowed = allowed;
     EXPECT_EQ(InitializeWholeDisk(disks, 512, "Work"), kFormatWriteFailed);
     VolumeDevice scan{disks};
-    scan.ScanVolumes();
+    ScanVolumes(scan);
     EXPECT_EQ(scan.VolumeCount(), 0);
   }
 }
