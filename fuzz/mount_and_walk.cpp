@@ -13,6 +13,7 @@
 #include "disk/image/image_attach.h"
 #include "hfs/mounted_volume.h"
 #include "hfs/volume_check.h"
+#include "mount/volume_scan.h"
 #include "support/image_input.h"
 
 namespace {
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The last volume the scan lists (the whole device or a partition), selected as the
     // command line selects one; without any, the whole device: the check reads what the
     // mount would refuse as well.
-    const int16_t listed = device.ScanVolumes() != 0 ? device.VolumeCount() : 0;
+    const int16_t listed = ScanVolumes(device) != 0 ? device.VolumeCount() : 0;
     bool selected =
         listed > 0 && device.SelectVolume(static_cast<int16_t>(listed - 1)) != kKindNone;
     if (!selected && device.SelectDevice(*attached.unit) != kKindNone) {

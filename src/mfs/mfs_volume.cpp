@@ -195,7 +195,7 @@ std::optional<std::vector<uint16_t>> MfsVolume::Chain(uint16_t first, uint32_t l
 
 bool MfsVolume::ReadAllocBlock(uint16_t block, uint8_t* buffer) {
   const uint32_t per = allocBlockSize_ / kBlockSize;
-  const uint32_t start = firstBlock_ + uint32_t{block - mfs::kFirstAllocBlock} * per;
+  const uint32_t start = firstBlock_ + static_cast<uint32_t>(block - mfs::kFirstAllocBlock) * per;
   return device_.ReadBlocks(start, static_cast<uint16_t>(per), buffer) == kStatusOk;
 }
 
