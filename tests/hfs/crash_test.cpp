@@ -45,7 +45,7 @@ namespace {
 struct Event {
   enum Kind { kWrite, kFlush, kJournalStore, kJournalClear } kind;
   uint32_t sector = 0;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> bytes{};
 };
 
 struct Recording {
@@ -478,7 +478,9 @@ TEST(CrashAtEveryWrite, EveryOperationIsWholeOrAbsent) {
       if (::testing::Test::HasFailure()) return;  // one crash point's findings are enough
     }
     // The damage was there to repair until the repair's commit.
-    if (test.damage) EXPECT_GT(repaired, 0u) << test.what;
+    if (test.damage) {
+      EXPECT_GT(repaired, 0u) << test.what;
+    }
   }
 }
 
