@@ -26,27 +26,13 @@
 #include "ui/qt/item_dialogs.h"
 #include "ui/qt/main_window.h"
 #include "ui/ui_fixtures.h"
+#include "ui_qt/next_modal.h"
 
 namespace tessaport::testing {
 namespace {
 
 using Texts = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-// Runs `act` on the next modal widget of type T that opens (polling, as a user would look).
-template <typename T>
-void OnNext(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start();
-}
 
 void ClickOk(QDialog* dialog, QDialogButtonBox::StandardButton which = QDialogButtonBox::Ok) {
   dialog->findChild<QDialogButtonBox*>()->button(which)->click();
@@ -90,7 +76,7 @@ TEST_F(ItemDialogsTest, MacintoshDialogRenamesAndRetypes) {
   window->Client().DoubleClickMac(0);
   Select(ListSide::kMac, "zeta");
   std::string description;
-  OnNext<MacInfoDialog>([&](MacInfoDialog* dialog) {
+  OnNextModal<MacInfoDialog>([&](MacInfoDialog* dialog) {
     description = dialog->findChild<QLineEdit*>("description")->text().toStdString();
     dialog->findChild<QLineEdit*>("name")->setText("zeta renamed");
     dialog->findChild<QLineEdit*>("creator")->setText("AB");
@@ -115,8 +101,8 @@ TEST_F(ItemDialogsTest, PcDialogStaysOpenWhenTheNewExtensionIsRefused) {
   Select(ListSide::kPc, "readme.txt");
   QString question;
   bool stayedOpen = false;
-  OnNext<PcInfoDialog>([&](PcInfoDialog* dialog) {
-    OnNext<QMessageBox>([&, dialog](QMessageBox* box) {
+  OnNextModal<PcInfoDialog>([&](PcInfoDialog* dialog) {
+    OnNextModal<QMessageBox>([&, dialog](QMessageBox* box) {
       question = box->text();
       box->button(QMessageBox::No)->click();
       QTimer::singleShot(50, [&, dialog] {
@@ -140,7 +126,7 @@ TEST_F(ItemDialogsTest, InspectorRefusesAFileWithoutResources) {
   window->Client().DoubleClickMac(0);
   Select(ListSide::kMac, "Apple");
   QString text;
-  OnNext<QMessageBox>([&](QMessageBox* box) {
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
     text = box->text();
     box->button(QMessageBox::Ok)->click();
   });

@@ -25,26 +25,13 @@
 #include "ui/qt/main_window.h"
 #include "ui/startup_images.h"
 #include "ui/ui_fixtures.h"
+#include "ui_qt/next_modal.h"
 
 namespace tessaport::testing {
 namespace {
 
 using Texts = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-// Runs `answer` on the first modal dialog that opens (polling, as a user would look).
-void OnNextModal(std::function<void(QWidget*)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      answer(modal);
-    }
-  });
-  timer->start();
-}
 
 // Answers the next message box with `button` and keeps its text.
 void AnswerNextBox(QMessageBox::StandardButton button, QString* text) {
