@@ -68,18 +68,19 @@ class Lister {
     std::string folderLines;
     std::string fileLines;
     std::vector<std::pair<uint32_t, std::string>> subfolders;
-    if (volume_.ReadFolder(folderId, entries_) != FileResult::kOk) {
-      context_.Fail(fmt::format("cannot list '{}': the catalog is damaged",
-                                path.empty() ? ":" : MacRomanToUtf8(path)));
-      return false;
-    }
-    for (const CatalogEntry& entry : entries_) {
+    const FileResult listed = volume_.VisitFolder(folderId, [&](const CatalogEntry& entry) {
       if (entry.IsFolder()) {
         AppendLine(entry, folderLines);
         if (options_.recursive) subfolders.emplace_back(entry.id, entry.name);
       } else if (entry.IsFile() && (options_.all || !entry.Invisible())) {
         AppendLine(entry, fileLines);
       }
+      return true;
+    });
+    if (listed != FileResult::kOk) {
+      context_.Fail(fmt::format("cannot list '{}': the catalog is damaged",
+                                path.empty() ? ":" : MacRomanToUtf8(path)));
+      return false;
     }
     folderLines += fileLines;
     context_.out.write(folderLines.data(), static_cast<std::streamsize>(folderLines.size()));
@@ -111,7 +112,6 @@ class Lister {
   MacVolume& volume_;
   const LsOptions& options_;
   std::set<uint32_t> visited_;
-  std::vector<CatalogEntry> entries_;  // the folder being listed
 };
 
 void RunLs(CliContext& context, const LsOptions& options) {

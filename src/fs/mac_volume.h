@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,18 @@ class MacVolume {
   // Reading. A folder's children (folders and files) in the volume's order: kOk,
   // kNotAFolder, or kDamaged with what was read before the damage.
   virtual FileResult ReadFolder(uint32_t folderId, std::vector<CatalogEntry>& entries) = 0;
+  // The same children handed to `visit` one at a time, until it answers false (still kOk);
+  // `visit` must not change the volume. A file system that can walk without keeping the
+  // whole folder does so; this one reads the folder first.
+  using FolderVisitor = std::function<bool(const CatalogEntry& entry)>;
+  virtual FileResult VisitFolder(uint32_t folderId, const FolderVisitor& visit) {
+    std::vector<CatalogEntry> entries;
+    const FileResult result = ReadFolder(folderId, entries);
+    for (const CatalogEntry& entry : entries) {
+      if (!visit(entry)) break;
+    }
+    return result;
+  }
   // The item (parentId, name): kOk, kNotFound or kDamaged. The name "" answers the folder's
   // thread where the file system keeps one (its threadParentId is the parent folder).
   virtual FileResult GetCatalogEntry(uint32_t parentId, std::string_view name,

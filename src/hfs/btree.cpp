@@ -228,19 +228,49 @@ WalkResult BTree::Current(const TreeCursor& cursor, KeyBuffer& keyOut, RecordBuf
   if (view.Type() != btree::kLeafNode || cursor.index >= view.NumRecords()) {
     return WalkResult::kDamaged;
   }
-  const std::span<const uint8_t> record = view.RecordBytes(cursor.index);
+  std::span<const uint8_t> key;
+  std::span<const uint8_t> data;
+  if (!SplitRecord(view.RecordBytes(cursor.index), key, data) || key.size() > keyOut.size()) {
+    return WalkResult::kDamaged;
+  }
+  std::memcpy(keyOut.data(), key.data(), key.size());
+  std::memcpy(dataOut.data(), data.data(), data.size());
+  return WalkResult::kRecord;
+}
+
+// A leaf record's key (with its padded length) and its data (the size of its type).
+bool BTree::SplitRecord(std::span<const uint8_t> record, std::span<const uint8_t>& key,
+                        std::span<const uint8_t>& data) const {
   const size_t keySize = RecordKeySize(catalog_, record);
-  if (keySize == 0 || keySize > keyOut.size()) return WalkResult::kDamaged;
+  if (keySize == 0) return false;
   size_t dataSize = kExtentRecordSize;
   if (catalog_) {
     dataSize = CatalogDataSize(record.data() + keySize, record.size() - keySize);
   } else if (record.size() < extents::kLeafRecordSize) {
     dataSize = 0;
   }
-  if (dataSize == 0) return WalkResult::kDamaged;
-  std::memcpy(keyOut.data(), record.data(), keySize);
-  std::memcpy(dataOut.data(), record.data() + keySize, dataSize);
-  return WalkResult::kRecord;
+  if (dataSize == 0) return false;
+  key = record.first(keySize);
+  data = record.subspan(keySize, dataSize);
+  return true;
+}
+
+WalkResult BTree::Walk(TreeCursor& cursor, const RecordVisitor& visit) {
+  while (true) {
+    // Onto the next record, into the next leaf when this one is done (checked as Next does).
+    const WalkResult moved = Next(cursor);
+    if (moved != WalkResult::kRecord) return moved;
+    NodeCache::Ref leaf;
+    if (!ReadWellFormed(cursor.node, WriteOrder::kNode, leaf)) return WalkResult::kDamaged;
+    const NodeView view(leaf.Bytes());
+    for (size_t i = cursor.index; i < view.NumRecords(); ++i) {
+      cursor.index = static_cast<uint16_t>(i);
+      std::span<const uint8_t> key;
+      std::span<const uint8_t> data;
+      if (!SplitRecord(view.RecordBytes(i), key, data)) return WalkResult::kDamaged;
+      if (!visit(key, data)) return WalkResult::kRecord;
+    }
+  }
 }
 
 // A catalog record keeps its key, its type and its last two (reserved) bytes; only folder

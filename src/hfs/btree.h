@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -74,6 +75,12 @@ class BTree {
   // The record the cursor stands on, copied out (key with its padded length, data with the
   // size of its type).
   WalkResult Current(const TreeCursor& cursor, KeyBuffer& keyOut, RecordBuffer& dataOut);
+  // Hands each record after the cursor's to `visit` (key with its padded length, data with
+  // the size of its type), reading each leaf once, until `visit` answers false (kRecord, the
+  // cursor on that record) or the tree ends (kEnd). `visit` must not change the tree.
+  using RecordVisitor =
+      std::function<bool(std::span<const uint8_t> key, std::span<const uint8_t> data)>;
+  WalkResult Walk(TreeCursor& cursor, const RecordVisitor& visit);
   // Catalog: a folder or file record of the same type; Extents: 12 bytes of extents.
   TreeResult Replace(const TreeCursor& cursor, std::span<const uint8_t> data);
 
@@ -123,6 +130,8 @@ class BTree {
   void Refresh();
   uint64_t Stamp() const { return stamp_; }
   bool CursorValid(const TreeCursor& cursor) const;
+  bool SplitRecord(std::span<const uint8_t> record, std::span<const uint8_t>& key,
+                   std::span<const uint8_t>& data) const;
 
   Status ReadNode(uint32_t node, WriteOrder order, NodeCache::Ref& out);
   // Reads a node and checks its offset table and the key of every record.

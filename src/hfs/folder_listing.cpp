@@ -22,6 +22,14 @@ WalkResult MountedVolume::NextFolderEntry(KeyBuffer& keyOut, RecordBuffer& recor
 
 FileResult MountedVolume::ReadFolder(uint32_t folderId, std::vector<CatalogEntry>& entries) {
   entries.clear();
+  return VisitFolder(folderId, [&entries](const CatalogEntry& entry) {
+    entries.push_back(entry);
+    return true;
+  });
+}
+
+// The folder's thread, then its children straight from the catalog's leaves.
+FileResult MountedVolume::VisitFolder(uint32_t folderId, const FolderVisitor& visit) {
   KeyBuffer key{};
   RecordBuffer record{};
   TreeCursor cursor;
@@ -30,15 +38,21 @@ FileResult MountedVolume::ReadFolder(uint32_t folderId, std::vector<CatalogEntry
   if (found == SearchResult::kNotFound) return FileResult::kNotAFolder;
   if (found != SearchResult::kFound) return FileResult::kDamaged;
   if (record[catalog::kRecordType] != catalog::kFolderThreadRecord) return FileResult::kNotAFolder;
-  while (true) {
-    const WalkResult next = NextRecord(btree::kCatalogTree, cursor, key, record);
-    if (next == WalkResult::kEnd) return FileResult::kOk;
-    if (next != WalkResult::kRecord) return FileResult::kDamaged;
-    std::optional<CatalogEntry> entry = DecodeCatalogEntry(key, record);
-    if (!entry) return FileResult::kDamaged;
-    if (entry->parentId != folderId) return FileResult::kOk;
-    if (!entry->IsThread()) entries.push_back(std::move(*entry));
-  }
+  BTree* catalogTree = Tree(btree::kCatalogTree);
+  if (catalogTree == nullptr) return FileResult::kDamaged;
+  FileResult result = FileResult::kOk;
+  const WalkResult walked = catalogTree->Walk(
+      cursor, [&](std::span<const uint8_t> entryKey, std::span<const uint8_t> entryData) {
+        const std::optional<CatalogEntry> entry = DecodeCatalogEntry(entryKey, entryData);
+        if (!entry) {
+          result = FileResult::kDamaged;
+          return false;
+        }
+        if (entry->parentId != folderId) return false;
+        return entry->IsThread() || visit(*entry);
+      });
+  if (walked != WalkResult::kRecord && walked != WalkResult::kEnd) return FileResult::kDamaged;
+  return result;
 }
 
 FileResult MountedVolume::GetCatalogEntry(uint32_t parentId, std::string_view name,

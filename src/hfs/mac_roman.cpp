@@ -66,9 +66,14 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& at) {
 std::string MacRomanToUtf8(std::string_view macRoman) {
   std::string out;
   out.reserve(macRoman.size());
-  for (char ch : macRoman) {
-    const auto byte = static_cast<uint8_t>(ch);
-    AppendUtf8(out, byte < 0x80 ? char32_t{byte} : kHighHalf[byte - 0x80]);
+  // Runs of ASCII are the same bytes in UTF-8.
+  for (size_t at = 0; at < macRoman.size();) {
+    size_t end = at;
+    while (end < macRoman.size() && static_cast<uint8_t>(macRoman[end]) < 0x80) ++end;
+    out.append(macRoman.data() + at, end - at);
+    if (end == macRoman.size()) break;
+    AppendUtf8(out, kHighHalf[static_cast<uint8_t>(macRoman[end]) - 0x80]);
+    at = end + 1;
   }
   return out;
 }

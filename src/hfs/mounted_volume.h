@@ -171,6 +171,7 @@ class MountedVolume : public MacVolume {
   // A folder's children (folders and files) in catalog order, decoded: kOk, kNotAFolder
   // when the folder has no thread, kDamaged when the walk meets a damaged node or record.
   FileResult ReadFolder(uint32_t folderId, std::vector<CatalogEntry>& entries) override;
+  FileResult VisitFolder(uint32_t folderId, const FolderVisitor& visit) override;
   // The item keyed (parent, name), decoded: kOk, kNotFound or kDamaged.
   FileResult GetCatalogEntry(uint32_t parentId, std::string_view name,
                              CatalogEntry& entry) override;

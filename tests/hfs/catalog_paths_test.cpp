@@ -147,6 +147,27 @@ TEST_F(CatalogPaths, AWalkGoesOnWhileEachFileMetIsOpened) {
   EXPECT_EQ(opened, expected.size());
 }
 
+// Visiting walks the same children as reading the folder, across many leaves, and stops
+// where the visitor says.
+TEST_F(CatalogPaths, VisitingAFolderHandsOutItsChildrenInOrderAndStopsWhenAsked) {
+  const uint32_t many = volume_.FolderIdOfPath("Many");
+  ASSERT_NE(many, 0u);
+  std::vector<CatalogEntry> read;
+  ASSERT_EQ(volume_.ReadFolder(many, read), FileResult::kOk);
+  ASSERT_EQ(read.size(), static_cast<size_t>(kManyFilesCount));
+  std::vector<std::string> visited;
+  EXPECT_EQ(volume_.VisitFolder(many,
+                                [&](const CatalogEntry& entry) {
+                                  visited.push_back(entry.name);
+                                  return visited.size() < 250;
+                                }),
+            FileResult::kOk);
+  ASSERT_EQ(visited.size(), 250u);
+  for (size_t i = 0; i < visited.size(); ++i) EXPECT_EQ(visited[i], read[i].name) << i;
+  EXPECT_EQ(volume_.VisitFolder(read.front().id, [](const CatalogEntry&) { return true; }),
+            FileResult::kNotAFolder);
+}
+
 TEST(AdjustValence, ChangesTheFolderRecordFoundThroughTheThread) {
   TempDir dir;
   const std::string path = CopyOfVolume(dir, RichVolumePath());
