@@ -3,7 +3,8 @@
 // holding a 50 MB file put there by hcopy) is wrapped by the test writer in zlib chunks of
 // 1 MiB, as Disk Utility makes them. Both sides run as programs with output going nowhere:
 // `tessaport-cli cat IMAGE.dmg FILE` against `dmg2img` followed by `tessaport-cli cat` of
-// the raw image (and, for scale, against `cat` of the raw image alone).
+// the raw image (and, for scale, against `cat` of the raw image alone). Counter cpu_ms is
+// the CPU time of the programs run, per iteration: steadier than the time on a busy machine.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -17,6 +18,7 @@
 
 namespace {
 
+using tessaport::bench::ChildrenCpuMs;
 using tessaport::bench::RunQuiet;
 using tessaport::bench::ZeroFile;
 namespace fs = std::filesystem;
@@ -63,6 +65,7 @@ struct Images {
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
   ~Images() {
+    if (getenv("TESSAPORT_BENCH_KEEP") != nullptr) return;  // to look at the images after
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
@@ -73,6 +76,10 @@ Images& Shared() {
   return images;
 }
 
+void CountCpu(benchmark::State& state, double cpuMs) {
+  state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+
 bool Ready(benchmark::State& state) {
   if (!Shared().ready) state.SkipWithError("could not make the images (hfsutils missing?)");
   return Shared().ready;
@@ -81,9 +88,11 @@ bool Ready(benchmark::State& state) {
 void BM_ReadUdif_Tessaport(benchmark::State& state) {
   if (!Ready(state)) return;
   Images& d = Shared();
+  const double before = ChildrenCpuMs();
   for (auto _ : state) {
     if (!RunQuiet({d.cli, "cat", d.dmg, "large"}, "")) state.SkipWithError("cat failed");
   }
+  CountCpu(state, ChildrenCpuMs() - before);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_ReadUdif_Tessaport)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -92,6 +101,7 @@ void BM_ReadUdif_Dmg2imgThenRead(benchmark::State& state) {
   if (!Ready(state)) return;
   Images& d = Shared();
   const std::string converted = (d.dir / "converted.img").string();
+  const double before = ChildrenCpuMs();
   for (auto _ : state) {
     if (!RunQuiet({"dmg2img", "-s", "-i", d.dmg, "-o", converted}, "") ||
         !RunQuiet({d.cli, "cat", converted, "large"}, "")) {
@@ -101,6 +111,7 @@ void BM_ReadUdif_Dmg2imgThenRead(benchmark::State& state) {
     fs::remove(converted);
     state.ResumeTiming();
   }
+  CountCpu(state, ChildrenCpuMs() - before);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_ReadUdif_Dmg2imgThenRead)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -108,9 +119,11 @@ BENCHMARK(BM_ReadUdif_Dmg2imgThenRead)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_ReadRaw_Tessaport(benchmark::State& state) {
   if (!Ready(state)) return;
   Images& d = Shared();
+  const double before = ChildrenCpuMs();
   for (auto _ : state) {
     if (!RunQuiet({d.cli, "cat", d.raw, "large"}, "")) state.SkipWithError("cat failed");
   }
+  CountCpu(state, ChildrenCpuMs() - before);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_ReadRaw_Tessaport)->Unit(benchmark::kMillisecond)->UseRealTime();

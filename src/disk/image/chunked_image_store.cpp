@@ -111,6 +111,17 @@ Status ChunkedImageStore::Read(uint64_t offset, uint64_t length, uint8_t* out) {
         if (!File().ReadAt(chunk.fileOffset + within, part, out)) return kBiosMediaError;
         break;
       default: {
+        if (part == chunk.sectorCount * 512) {
+          // The whole chunk: decompressed straight into the caller's buffer (a long read
+          // of a file does not come back to it, and a cached copy would cost a copy more).
+          stored_.resize(chunk.fileLength);
+          if (!File().ReadAt(chunk.fileOffset, stored_.size(), stored_.data()) ||
+              !DecompressChunk(chunk.kind, stored_, {out, part})) {
+            return kBiosMediaError;
+          }
+          ++decompressions_;
+          break;
+        }
         const std::vector<uint8_t>* bytes =
             Decompressed(static_cast<size_t>(it - chunks_.begin()));
         if (bytes == nullptr) return kBiosMediaError;
