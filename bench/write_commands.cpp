@@ -1,6 +1,7 @@
 // Writing HFS volumes, compared in the same run with hfsutils and cp on the same data:
 // putting a 50 MB file, putting 2,000 small files in one command, and deleting those 2,000
-// files with their folder. Each iteration starts from a fresh copy of the same image (made
+// files with their folder; and putting 200 small files onto a 1.44M DiskCopy 4.2 image, whose
+// header checksum follows the data. Each iteration starts from a fresh copy of the same image (made
 // by hformat when the program starts; the copy and hfsutils' hmount are not timed), and
 // each tool runs as a program. The peak memory (maximum resident set) of tessaport-cli
 // putting 5 MB and 50 MB shows that it streams through a fixed buffer.
@@ -33,6 +34,7 @@ struct Data {
   std::string cli;
   std::string pristine;    // 80 MB, empty, made by hformat
   std::string withFolder;  // the same with :Folder holding the small files (by hcopy)
+  std::string diskCopy;    // a 1.44M DiskCopy 4.2 image of an empty volume made by hformat
   std::string large;
   std::string medium;  // 5 MB
   std::vector<std::string> small;
@@ -54,7 +56,7 @@ struct Data {
     ready = MakeFile(large, kLargeFileBytes) && MakeFile(medium, kLargeFileBytes / 10) &&
             MakeSmallFiles() && ZeroFile(pristine, 80u << 20) &&
             RunQuiet({"hformat", "-l", "Bench", pristine}, home) && RunQuiet({"humount"}, home) &&
-            MakeFolderImage();
+            MakeFolderImage() && MakeDiskCopyImage();
   }
   ~Data() {
     RunQuiet({"humount"}, home);
@@ -90,6 +92,38 @@ struct Data {
     copy.push_back(":Folder");
     return RunQuiet({"hmount", withFolder}, home) && RunQuiet({"hmkdir", ":Folder"}, home) &&
            RunQuiet(copy, home) && RunQuiet({"humount"}, home);
+  }
+
+  // hformat on a raw 1.44M image, then the 84-byte DiskCopy 4.2 header with the data's
+  // checksum in front of it.
+  bool MakeDiskCopyImage() {
+    const std::string raw = (dir / "floppy.raw").string();
+    diskCopy = (dir / "floppy.image").string();
+    if (!ZeroFile(raw, 1474560) || !RunQuiet({"hformat", "-l", "Floppy", raw}, home) ||
+        !RunQuiet({"humount"}, home)) {
+      return false;
+    }
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<unsigned char> data(1474560);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+      sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
+      sum = (sum >> 1) | (sum << 31);
+    }
+    unsigned char header[84] = {6, 'F', 'l', 'o', 'p', 'p', 'y'};
+    const auto put32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) header[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    put32(64, static_cast<uint32_t>(data.size()));
+    put32(72, sum);
+    header[80] = 3;  // 1440K
+    header[81] = 0x22;
+    header[82] = 0x01;
+    std::ofstream out(diskCopy, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
   }
 
   // A fresh copy of `image` to work on (not timed).
@@ -196,6 +230,23 @@ void BM_PutSmallFiles_Hcopy(benchmark::State& state) {
   CountCpu(state, cpu);
 }
 BENCHMARK(BM_PutSmallFiles_Hcopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PutSmallFilesDiskCopy_Tessaport(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Data& d = Shared();
+  double cpu = 0;
+  for (auto _ : state) {
+    const std::string image = d.Fresh(state, d.diskCopy);
+    std::vector<std::string> put = {d.cli, "put", "-t", "data", image};
+    put.insert(put.end(), d.small.begin(), d.small.begin() + 200);
+    put.push_back(":");
+    const double before = ChildrenCpuMs();
+    Check(state, RunQuiet(put, ""));
+    cpu += ChildrenCpuMs() - before;
+  }
+  CountCpu(state, cpu);
+}
+BENCHMARK(BM_PutSmallFilesDiskCopy_Tessaport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RmSmallFiles_Tessaport(benchmark::State& state) {
   if (!Ready(state)) return;

@@ -9,6 +9,7 @@
 #include "cli/cli_context.h"
 #include "cli/commands.h"
 #include "cli/volume_session.h"
+#include "disk/image/image_drive.h"
 #include "hfs/volume_check.h"
 #include "hfs/volume_repair.h"
 
@@ -44,13 +45,35 @@ void Report(CliContext& context, const VerifyResult& result) {
   context.exitCode = kExitFailed;
 }
 
+// The checksums an image format keeps of its data (a UDIF image's data fork CRC-32): one
+// line when they match; when not, the line says so and the exit code is 1.
+void ReportImageChecksums(CliContext& context, const std::string& image,
+                          const VolumeDevice& device) {
+  const auto drive =
+      std::dynamic_pointer_cast<ImageDrive>(context.disks.units.Find(device.Unit()));
+  if (!drive) return;
+  const std::optional<ImageChecksumReport> report = drive->Store().VerifyChecksums();
+  if (!report) return;
+  if (report->matches) {
+    context.out << fmt::format("{}: {} matches ({:08X})\n", image, report->what, report->computed);
+    return;
+  }
+  context.out << fmt::format(
+      "{}: {} does not match: the image says {:08X}, its data gives {:08X}\n", image,
+      report->what, report->stored, report->computed);
+  context.exitCode = kExitFailed;
+}
+
 void RunCheck(CliContext& context, const std::string& image, int index) {
   VolumeDevice device(context.disks);
   if (!SelectImageVolume(context, image, index, device, true) ||
       !SettleJournalForReading(context, image, device)) {
     return;
   }
+  ReportImageChecksums(context, image, device);
+  const int exitCode = context.exitCode;
   Report(context, CheckSelectedVolume(device));
+  if (exitCode != kExitOk) context.exitCode = exitCode;
 }
 
 const char* RepairFailure(RepairStatus status) {

@@ -1,6 +1,7 @@
 #include "cli/cli_context.h"
 
 #include "disk/image/image_attach.h"
+#include "transfer/image_forks.h"
 
 namespace tessaport {
 
@@ -40,6 +41,11 @@ AttachResult LockAttached(CliContext& context, const std::string& path, AttachRe
   return {std::nullopt, refusal};
 }
 
+// An image file, with its forks when it is kept as a Macintosh file (an NDIF image).
+AttachResult AttachImageFile(CliContext& context, const std::string& path, bool readOnly) {
+  return AttachImageWithForks(context.disks, path, context.resourceFork, readOnly);
+}
+
 }  // namespace
 
 AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
@@ -47,11 +53,15 @@ AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
   const std::optional<MachineDrives::Lookup> device = context.machine.FindDevice(path);
   return LockAttached(context, path,
                       device ? AttachDevice(context, *device, allowDeviceWrites)
-                             : AttachImage(context.disks, path),
+                             : AttachImageFile(context, path, false),
                       ImageLockKind::kExclusive);
 }
 
 bool AttachImages(CliContext& context, const std::vector<std::string>& paths, bool readOnly) {
+  if (!context.resourceFork.empty() && paths.size() > 1) {
+    context.UsageError("--image-rsrc names the resource fork of one image");
+    return false;
+  }
   for (const bool devices : {true, false}) {
     for (const std::string& path : paths) {
       const std::optional<MachineDrives::Lookup> device = context.machine.FindDevice(path);
@@ -59,7 +69,7 @@ bool AttachImages(CliContext& context, const std::vector<std::string>& paths, bo
       const AttachResult result =
           LockAttached(context, path,
                        device ? AttachDevice(context, *device, false)
-                              : AttachImage(context.disks, path, readOnly),
+                              : AttachImageFile(context, path, readOnly),
                        ImageLockKind::kShared);
       if (!result.unit) {
         context.Fail(result.error);
@@ -77,6 +87,10 @@ namespace tessaport {
 void AddWaitOption(CLI::App& command, CliContext& context) {
   command.add_flag("--wait", context.waitForImage,
                    "Wait while another program uses the image, instead of failing at once");
+  command.add_option("--image-rsrc", context.resourceFork,
+                     "The image's resource fork (a Disk Copy 6 image's block map): a resource "
+                     "fork file or an AppleDouble header file")
+      ->check(CLI::ExistingFile);
 }
 
 }  // namespace tessaport

@@ -31,6 +31,8 @@ struct CliContext {
   DiskContext disks;
   // --wait: an image another program holds is waited for instead of refused.
   bool waitForImage = false;
+  // --image-rsrc: the resource fork of the image named on the command line.
+  std::string resourceFork;
   // Ctrl-C and SIGTERM while the command runs; null when nothing listens for them.
   const InterruptSignals* interrupts = nullptr;
   bool Interrupted() const { return interrupts != nullptr && interrupts->Received(); }
@@ -54,7 +56,7 @@ AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
 bool AttachImages(CliContext& context, const std::vector<std::string>& paths,
                   bool readOnly = false);
 
-// The --wait flag of the commands that open an image.
+// The --wait flag and the --image-rsrc option of the commands that open an image.
 void AddWaitOption(CLI::App& command, CliContext& context);
 
 }  // namespace tessaport

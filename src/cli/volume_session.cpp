@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "cli/device_writes.h"
+#include "disk/image/image_drive.h"
 #include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
 #include "mount/file_systems.h"
@@ -129,6 +130,13 @@ bool MountImageVolumeForWriting(CliContext& context, const std::string& image, i
       return false;
     }
     case WriteReadiness::kReadOnly:
+      if (const auto drive = std::dynamic_pointer_cast<ImageDrive>(
+              context.disks.units.Find(session.device.Unit()));
+          drive && !drive->Store().ReadOnlyFormat().empty()) {
+        context.Fail(fmt::format("'{}' is a read-only {} image: nothing was changed", image,
+                                 drive->Store().ReadOnlyFormat()));
+        return false;
+      }
       break;
   }
   context.Fail(fmt::format("the volume on '{}' is locked or cannot be written: nothing was "

@@ -12,6 +12,7 @@
 #include "mount/volume_scan.h"
 #include "hfs/volume_refusals.h"
 #include "format/disk_format.h"
+#include "transfer/image_forks.h"
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
 
@@ -36,7 +37,7 @@ bool IsBlankImage(const std::string& path) {
 // shown stays as it is.
 bool MayHoldHfsVolume(const std::string& path) {
   DiskContext probe;
-  if (!tessaport::AttachImage(probe, path, true).unit) return true;  // the attach says why
+  if (!AttachImageWithForks(probe, path, "", true).unit) return true;  // the attach says why
   VolumeDevice scanner(probe);
   return ScanVolumes(scanner) == 0 || !probe.volumes.empty() || IsBlankImage(path);
 }
@@ -51,7 +52,7 @@ AttachResult MacVolumeSession::AttachImage(const std::string& path) {
       !MayHoldHfsVolume(absolute)) {
     return {std::nullopt, "'" + absolute + "' holds no Macintosh HFS volume"};
   }
-  AttachResult result = tessaport::AttachImage(disks_, absolute);
+  AttachResult result = AttachImageWithForks(disks_, absolute, "", false);
   if (result.unit) {
     imagePaths_.push_back(std::move(absolute));
     imageUnits_.push_back(*result.unit);

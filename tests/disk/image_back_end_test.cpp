@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
+#include "disk/block_journal.h"
+#include "disk/image/diskcopy42.h"
 #include "disk/image/image_attach.h"
+#include "disk/journal_replay.h"
+#include "disk/journal_store.h"
 #include "disk/volume_device.h"
 #include "fake_drives.h"
 #include "fixtures/temp_dir.h"
@@ -206,15 +210,45 @@ TEST_F(ImageBackEndTest, DiskCopyImagesKeepTheirDataChecksumCorrect) {
   std::vector<uint8_t> block(512, 0);
   block[1] = 1;
   ASSERT_EQ(device.WriteBlocks(0, 1, block.data()), kStatusOk);
+  ASSERT_EQ(device.Flush(), kStatusOk);  // the checksum follows the data at each flush
   std::vector<uint8_t> image = ReadFileBytes(path);
   EXPECT_EQ(HeaderChecksum(image), 0x00000001u);
   EXPECT_EQ(image[84 + 1], 1);  // the data starts after the header
 
   block[1] = 0;
   ASSERT_EQ(device.WriteBlocks(0, 1, block.data()), kStatusOk);
+  ASSERT_EQ(device.Flush(), kStatusOk);
   EXPECT_EQ(HeaderChecksum(ReadFileBytes(path)), 0u);
   uint8_t read[512];
   EXPECT_NE(device.ReadBlocks(1600, 1, read), kStatusOk);  // past the data: the tags are not blocks
+}
+
+// A crash between a commit's in-place writes and its settle leaves the header checksum
+// stale; the replay at the next open writes the journal's blocks and flushes, which brings
+// the checksum up to date with them.
+TEST_F(ImageBackEndTest, AReplayedJournalLeavesADiskCopyChecksumCorrect) {
+  const std::string path = dir.File("crashed.image");
+  WriteFileBytes(path, DiskCopyImage(1600, 0));
+  {
+    VolumeDevice device{disks};
+    ASSERT_EQ(device.SelectDevice(Attach(path)), kKindAspiDisk);
+    std::vector<uint8_t> block(512, 0x5A);
+    ASSERT_EQ(device.WriteBlocks(7, 1, block.data()), kStatusOk);  // no flush: a crash
+  }
+  EXPECT_EQ(HeaderChecksum(ReadFileBytes(path)), 0u);  // stale until the next flush
+  DetachAllImages(disks);
+
+  std::vector<JournalBlock> blocks(1);
+  blocks[0].address = 9;
+  blocks[0].bytes.fill(0xC3);
+  MemoryJournalStore journal;
+  journal.bytes = EncodeJournal(1600, blocks);
+  VolumeDevice device{disks};
+  ASSERT_EQ(device.SelectDevice(Attach(path)), kKindAspiDisk);
+  EXPECT_EQ(ReplayJournal(device, journal), ReplayOutcome::kReplayed);
+  const std::vector<uint8_t> image = ReadFileBytes(path);
+  EXPECT_EQ(image[84 + 9 * 512], 0xC3);
+  EXPECT_EQ(HeaderChecksum(image), DiskCopy42Checksum(image.data() + 84, 1600 * 512));
 }
 
 TEST_F(ImageBackEndTest, FormattingAFloppyImageMakesItAZeroedMediumOfTheChosenGeometry) {

@@ -86,7 +86,7 @@ expect "tessaport-cli --v" --version
 expect "tessaport-cli put --tr" --translation
 expect "tessaport-cli put --al" --allow-device-writes
 expect "tessaport-cli get --n" --number
-expect "tessaport-cli ls -" -h --help -l -a -R --volume --wait
+expect "tessaport-cli ls -" -h --help -l -a -R --volume --wait --image-rsrc
 expect "tessaport-cli get -t " macbinary binhex applesingle appledouble auto data rsrc text macpaint both
 expect "tessaport-cli get --translation=ma" macbinary macpaint
 expect "tessaport-cli format demo-floppy.img Disk --medium 1" 1440K

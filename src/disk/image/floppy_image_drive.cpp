@@ -4,8 +4,8 @@
 
 namespace tessaport {
 
-FloppyImageDrive::FloppyImageDrive(std::unique_ptr<ImageFile> file)
-    : ImageDrive(std::move(file)) {}
+FloppyImageDrive::FloppyImageDrive(std::unique_ptr<ImageStore> store)
+    : ImageDrive(std::move(store)) {}
 
 const FloppyMedium& FloppyImageDrive::Medium() const {
   // Attached only when the size is a floppy's; a format keeps it one.
@@ -24,7 +24,7 @@ DriveInfo FloppyImageDrive::Probe() const {
   info.totalSectors = medium.Blocks();
   info.bytesPerSector = kBlockSize;
   info.fixedMedium = true;
-  info.readOnly = File().ReadOnly();
+  info.readOnly = ReadOnly();
   return info;
 }
 
@@ -39,7 +39,7 @@ Status FloppyImageDrive::BiosDiskCall(int function, uint16_t head, uint16_t cyli
                                       uint16_t sector, uint16_t count, uint8_t* buffer) {
   if (function != kBiosRead && function != kBiosWrite) return kBiosBadCommand;
   if (!InMedium(head, cylinder, sector, count)) return kBiosSectorNotFound;
-  if (function == kBiosWrite && File().ReadOnly()) return kBiosWriteProtected;
+  if (function == kBiosWrite && ReadOnly()) return kBiosWriteProtected;
   const uint32_t perTrack = Medium().sectorsPerTrack;
   const uint64_t offset =
       ((uint64_t{cylinder} * kFloppyHeads + head) * perTrack + sector - 1) * kBlockSize;

@@ -9,7 +9,7 @@ namespace tessaport {
 
 class FloppyImageDrive : public ImageDrive {
  public:
-  explicit FloppyImageDrive(std::unique_ptr<ImageFile> file);
+  explicit FloppyImageDrive(std::unique_ptr<ImageStore> store);
 
   DriveInfo Probe() const override;
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,

@@ -1,5 +1,6 @@
-// Attaching disk image files to units: floppy images (by size) to 0-127, CD images (by
-// extension) to 256-281, every other image (DiskCopy 4.2 included) to 512-575.
+// Attaching disk image files to units, each in the range its format gives: floppy images
+// (by size) to 0-127, CD images (by extension) to 256-281, every other image to 512-575.
+// The format of a file is found by the registry of image formats (image_format.h).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "disk/image/image_file.h"
+#include "disk/image/image_format.h"
 
 namespace tessaport {
 
@@ -27,6 +29,8 @@ struct AttachResult {
 // Attaches an image to the first free unit of its range. `readOnly` attaches it read-only
 // even when it could be written.
 AttachResult AttachImage(DiskContext& disks, const std::string& path, bool readOnly = false);
+AttachResult AttachImage(DiskContext& disks, const std::string& path,
+                         const ImageAttachOptions& options);
 // Detaches every attached image (the units become free).
 void DetachAllImages(DiskContext& disks);
 

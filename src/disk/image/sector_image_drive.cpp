@@ -8,12 +8,8 @@ namespace {
 constexpr uint16_t kCdSectorSize = 2048;
 }
 
-SectorImageDrive::SectorImageDrive(Type type, std::unique_ptr<ImageFile> file)
-    : ImageDrive(std::move(file)), type_(type) {}
-
-SectorImageDrive::SectorImageDrive(Type type, std::unique_ptr<ImageFile> file,
-                                   ImageDataArea area)
-    : ImageDrive(std::move(file), area), type_(type) {}
+SectorImageDrive::SectorImageDrive(Type type, std::unique_ptr<ImageStore> store)
+    : ImageDrive(std::move(store)), type_(type) {}
 
 uint16_t SectorImageDrive::SectorSize() const {
   return type_ == Type::kCd ? kCdSectorSize : kBlockSize;
@@ -32,7 +28,7 @@ DriveInfo SectorImageDrive::Probe() const {
   info.totalSectors = cd ? UINT32_MAX : static_cast<uint32_t>(std::min<uint64_t>(sectors, UINT32_MAX));
   info.bytesPerSector = SectorSize();
   info.fixedMedium = true;
-  info.readOnly = cd || File().ReadOnly();
+  info.readOnly = cd || ReadOnly();
   return info;
 }
 

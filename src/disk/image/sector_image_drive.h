@@ -10,8 +10,7 @@ class SectorImageDrive : public ImageDrive {
  public:
   enum class Type { kCd, kDisk };
 
-  SectorImageDrive(Type type, std::unique_ptr<ImageFile> file);
-  SectorImageDrive(Type type, std::unique_ptr<ImageFile> file, ImageDataArea area);
+  SectorImageDrive(Type type, std::unique_ptr<ImageStore> store);
 
   DriveInfo Probe() const override;
   Status ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) override;

@@ -257,7 +257,8 @@ void MainWindow::AttachImagesCommand() {
   if (busy_) return;
   const QStringList paths = QFileDialog::getOpenFileNames(
       this, "Attach Disk Image", QString::fromStdString(client_.PcFolder()),
-      "Disk images (*.img *.image *.dsk *.hda *.hfs *.iso *.toast *.cdr *.dc42);;All files (*)");
+      "Disk images (*.img *.image *.dsk *.hda *.hfs *.iso *.toast *.cdr *.dc42 *.dmg *.smi *.bin);;"
+      "All files (*)");
   if (paths.isEmpty()) return;
   std::vector<std::string> images;
   for (const QString& path : paths) images.push_back(path.toStdString());
