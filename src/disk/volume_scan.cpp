@@ -131,7 +131,7 @@ bool VolumeDevice::AddVolumeIfKnown(uint16_t unit, uint32_t start, uint32_t bloc
   partitionStart_ = start;
   std::array<uint8_t, VolumeProbe::kBlocks * kBlockSize> first{};
   if (ReadBlocks(0, VolumeProbe::kBlocks, first.data()) != kStatusOk) return false;
-  std::optional<ProbedVolume> found = probe.Probe(first);
+  std::optional<ProbedVolume> found = probe.Probe(first, *this);
   if (!found) return false;
   if (Disks().volumes.size() < static_cast<size_t>(INT16_MAX)) {
     Disks().volumes.push_back(

@@ -9,7 +9,7 @@ namespace tessaport {
 struct VolumeInfo {
   std::string name;  // Mac Roman
   uint32_t allocBlockSize = 0;
-  uint16_t allocBlocks = 0;
+  uint32_t allocBlocks = 0;
   uint64_t freeBytes = 0;
   uint32_t files = 0;
   uint32_t folders = 0;
