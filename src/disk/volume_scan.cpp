@@ -1,5 +1,5 @@
-// The volume scan: every unit, whole-device volumes, Apple partition maps and the older TS
-// maps, into the Volume list of the device's DiskContext. Which blocks hold a volume, the
+// The volume scan: every unit, whole-device volumes, Apple partition maps, the older TS
+// maps and GUID partition tables, into the Volume list of the device's DiskContext. Which blocks hold a volume, the
 // file systems above say (VolumeProbe).
 #include <algorithm>
 #include <array>
@@ -90,6 +90,7 @@ void VolumeDevice::ScanUnit(uint16_t unit, const VolumeProbe& probe) {
     WalkPartitionMap(unit, probe);
     return;
   }
+  if (WalkGuidPartitionTable(unit, probe)) return;
   if (ReadDeviceBlock(0, area) != kStatusOk ||
       GetU16(area) != pmap::kDriverDescriptorSignature) {
     return;

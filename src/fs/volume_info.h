@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "disk/volume_probe.h"
+
 namespace tessaport {
 
 struct VolumeInfo {
@@ -16,6 +18,7 @@ struct VolumeInfo {
   uint32_t created = 0;
   uint32_t modified = 0;
   bool readOnly = false;
+  FileSystemKind fileSystem = FileSystemKind::kUnknown;
 };
 
 }  // namespace tessaport

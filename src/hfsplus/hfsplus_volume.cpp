@@ -386,6 +386,7 @@ VolumeInfo HfsPlusVolume::Info() const {
   info.created = created_;
   info.modified = modified_;
   info.readOnly = true;
+  info.fileSystem = FileSystemKind::kHfsPlus;
   return info;
 }
 

@@ -210,6 +210,7 @@ VolumeInfo MfsVolume::Info() const {
   info.created = created_;
   info.modified = modified_;
   info.readOnly = true;
+  info.fileSystem = FileSystemKind::kMfs;
   return info;
 }
 

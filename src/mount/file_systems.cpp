@@ -42,6 +42,11 @@ std::optional<ProbedVolume> FileSystemProbe::Probe(std::span<const uint8_t> firs
   return std::nullopt;
 }
 
+const char* FileSystemName(FileSystemKind kind) {
+  const FileSystem* system = FindFileSystem(kind);
+  return system != nullptr ? system->name : "";
+}
+
 VolumeMount MountVolume(VolumeDevice& device, FileSystemKind kind, MountMode mode) {
   if (kind == FileSystemKind::kUnknown) {
     std::array<uint8_t, VolumeProbe::kBlocks * kBlockSize> first{};

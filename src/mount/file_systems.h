@@ -24,6 +24,8 @@ struct FileSystem {
 };
 
 std::span<const FileSystem> FileSystems();
+// "HFS", "HFS+", "MFS"; "" for kUnknown.
+const char* FileSystemName(FileSystemKind kind);
 // Null for kUnknown.
 const FileSystem* FindFileSystem(FileSystemKind kind);
 
