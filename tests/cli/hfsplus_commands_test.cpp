@@ -98,14 +98,16 @@ TEST_F(HfsPlusCommands, WritingCommandsRefuseTheVolume) {
   const std::vector<std::vector<std::string>> commands = {
       {"mkdir", image_, "New"}, {"rm", image_, "Letter"}, {"mv", image_, "Letter", "Note"},
       {"settype", image_, "Letter", "--type", "ABCD"}, {"put", image_, pcFile},
+      {"check", "--repair", image_},
   };
   for (const std::vector<std::string>& command : commands) {
     SCOPED_TRACE(command[0]);
     const CliRun run = RunCliWith(command);
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.err.find("is an HFS+ volume, which can only be read: nothing was changed"),
-              std::string::npos)
-        << run.err;
+    const std::string refusal = command[0] == "check"
+                                    ? "is an HFS+ volume: check reads HFS volumes only"
+                                    : "is an HFS+ volume, which can only be read: nothing was changed";
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
   }
   EXPECT_EQ(ReadFileBytes(image_), before);
 }
