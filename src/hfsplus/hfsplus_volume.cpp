@@ -50,11 +50,6 @@ std::u16string ThreadName(std::span<const uint8_t> data) {
 
 uint32_t Clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX)); }
 
-class NoChanges : public ChangeGroup {
- public:
-  FileResult Commit() override { return FileResult::kOk; }
-};
-
 class HfsPlusForkReader : public ForkReader {
  public:
   HfsPlusForkReader(VolumeReader& reader, std::optional<ForkPlace> place, uint64_t length)
@@ -429,6 +424,5 @@ Result<std::unique_ptr<MacFileReader>> HfsPlusVolume::OpenFile(uint32_t parentId
   return std::unique_ptr<MacFileReader>(std::make_unique<HfsPlusFileReader>(*this, item));
 }
 
-std::unique_ptr<ChangeGroup> HfsPlusVolume::BeginChanges() { return std::make_unique<NoChanges>(); }
 
 }  // namespace tessaport

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "disk/block_device.h"
-#include "fs/mac_volume.h"
+#include "fs/read_only_volume.h"
 #include "hfsplus/hfsplus_btree.h"
 #include "hfsplus/hfsplus_fork.h"
 #include "hfsplus/unicode_names.h"
 
 namespace tessaport {
 
-class HfsPlusVolume : public MacVolume {
+class HfsPlusVolume : public ReadOnlyMacVolume {
  public:
   // An item found in the catalog, with where its forks lie (a hard link's: those of the
   // file it links to).
@@ -42,12 +42,8 @@ class HfsPlusVolume : public MacVolume {
 
   VolumeInfo Info() const override;
   std::string VolumeName() const override { return name_; }
-  bool ReadOnly() const override { return true; }
   uint64_t FreeBytes() const override { return uint64_t{freeBlocks_} * blockSize_; }
   uint64_t MissingBytes() const override { return missingBytes_; }
-  ReplayOutcome JournalReplay() const override { return ReplayOutcome::kNothing; }
-  WriteReadiness PrepareForChanges() override { return WriteReadiness::kReadOnlyFileSystem; }
-  FileResult Flush() override { return FileResult::kOk; }
   void Unmount() override {}
   void ReleaseWithoutFlush() override {}
 
@@ -57,21 +53,6 @@ class HfsPlusVolume : public MacVolume {
   Result<std::unique_ptr<MacFileReader>> OpenFile(uint32_t parentId,
                                                   std::string_view name) override;
 
-  std::unique_ptr<ChangeGroup> BeginChanges() override;
-  Result<std::unique_ptr<MacFileWriter>> CreateFile(uint32_t, std::string_view,
-                                                    const FileFacts&) override {
-    return FileResult::kReadOnly;
-  }
-  Result<uint32_t> CreateFolder(uint32_t, std::string_view) override { return FileResult::kReadOnly; }
-  FileResult DeleteFile(uint32_t, std::string_view, FileLocks) override { return FileResult::kReadOnly; }
-  FileResult DeleteFolder(uint32_t, std::string_view) override { return FileResult::kReadOnly; }
-  FileResult MoveItem(uint32_t, std::string_view, uint32_t, std::string_view, FileLocks) override {
-    return FileResult::kReadOnly;
-  }
-  FileResult SetFileFacts(uint32_t, std::string_view, const FileFacts&, FileLocks) override {
-    return FileResult::kReadOnly;
-  }
-  FileResult RenameVolume(std::string_view) override { return FileResult::kReadOnly; }
 
   // The fork's extents completed from the extents overflow file: nullopt when the records
   // are missing, loop, or place blocks outside the volume.
