@@ -1,6 +1,6 @@
 // Reading HFS+ volumes, compared in the same run with 7-Zip on the same images: listing a
-// folder of 2,000 files, and reading a 50 MB file (its data fork in 400 extents, most of
-// them in extents overflow records). Each task is timed three ways: the engine in this
+// folder of 2,000 files, and reading a 50 MB file (its data fork in 48 extents, 40 of
+// them in extents overflow records: one leaf, as 7-Zip reads them). Each task is timed three ways: the engine in this
 // process (attach, mount, work), tessaport-cli as a program, and 7-Zip (`7zz l`, `7zz x
 // -so`) as a program, both programs' output going nowhere; the counter cpu_ms is the CPU
 // time of the whole program. The images are built when the program starts (the HFS+
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr int kFolderFiles = 2000;
 constexpr size_t kLargeFileBytes = 50u * 1000 * 1000;
-constexpr uint32_t kLargeExtentBlocks = 32;  // 128K extents of 4K blocks
+constexpr uint32_t kLargeExtentBlocks = 256;  // 1 MiB extents of 4K blocks
 
 std::string SevenZip() { return system("command -v 7zz >/dev/null 2>&1") == 0 ? "7zz" : "7z"; }
 
