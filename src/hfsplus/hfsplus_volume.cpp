@@ -265,6 +265,7 @@ bool HfsPlusVolume::ItemOf(uint32_t parentId, std::u16string_view name,
   e.name = names_.ToMacRoman(name);
   const uint8_t* r = record.data();
   const uint16_t type = record.size() >= 2 ? GetU16(r) : 0;
+  std::vector<uint8_t> target;  // a hard link's file record: `r` points into it below
   if (type == kFolderRecord && record.size() >= kFolderRecordSize) {
     e.kind = CatalogKind::kFolder;
     e.id = GetU32(r + kRecId);
@@ -274,7 +275,6 @@ bool HfsPlusVolume::ItemOf(uint32_t parentId, std::u16string_view name,
     e.kind = CatalogKind::kFile;
     e.id = GetU32(r + kRecId);
     e.fileFlags = (GetU16(r + kRecFlags) & kFileLocked) != 0 ? kLockedFileFlag : 0;
-    std::vector<uint8_t> target;
     if (std::memcmp(r + kRecFinderInfo, kHardLinkType, 4) == 0 &&
         std::memcmp(r + kRecFinderInfo + 4, kHardLinkCreator, 4) == 0 && PrivateFolderId() != 0) {
       // A hard link: the file is the indirect node that the link's number names.
