@@ -12,10 +12,21 @@
 #include "disk/image/image_drive.h"
 #include "hfs/volume_check.h"
 #include "hfs/volume_repair.h"
+#include "mount/file_systems.h"
 
 namespace tessaport {
 
 namespace {
+
+// The check knows HFS only: another file system's volume is refused before it is read (an
+// HFS+ volume in an HFS wrapper is an HFS volume too, which a repair must not touch).
+bool CheckableVolume(CliContext& context, const std::string& image, const VolumeDevice& device) {
+  const FileSystemKind kind = device.SelectedFileSystem();
+  if (kind == FileSystemKind::kHfs || kind == FileSystemKind::kUnknown) return true;
+  context.Fail(fmt::format("the volume on '{}' is an {} volume: check reads HFS volumes only",
+                           image, FileSystemName(kind)));
+  return false;
+}
 
 VerifyResult CheckSelectedVolume(VolumeDevice& device) {
   // The partition's size places the alternate MDB of a volume that does not start the disk.
@@ -67,7 +78,7 @@ void ReportImageChecksums(CliContext& context, const std::string& image,
 void RunCheck(CliContext& context, const std::string& image, int index) {
   VolumeDevice device(context.disks);
   if (!SelectImageVolume(context, image, index, device, true) ||
-      !SettleJournalForReading(context, image, device)) {
+      !CheckableVolume(context, image, device) || !SettleJournalForReading(context, image, device)) {
     return;
   }
   ReportImageChecksums(context, image, device);
@@ -94,6 +105,7 @@ void RunRepair(CliContext& context, const std::string& image, int index) {
   // A journal a crash left is settled in place first: the repair starts from the volume as
   // its last commit left it.
   if (!SelectImageVolume(context, image, index, session.device) ||
+      !CheckableVolume(context, image, session.device) ||
       !SettleJournalForReading(context, image, session.device)) {
     return;
   }

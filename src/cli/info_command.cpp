@@ -1,10 +1,11 @@
-// info IMAGE: the mounted volume's name, allocation block size and count, free space, and
-// its file and folder counts.
+// info IMAGE: the mounted volume's name, allocation block size and count, free space, its
+// file and folder counts, and its file system.
 #include <fmt/format.h>
 
 #include "cli/commands.h"
 #include "cli/volume_session.h"
 #include "hfs/mac_roman.h"
+#include "mount/file_systems.h"
 
 namespace tessaport {
 
@@ -19,6 +20,9 @@ void RunInfo(CliContext& context, const std::string& image, int index) {
       "files: {}\nfolders: {}\n",
       MacRomanToUtf8(info.name), info.allocBlockSize, info.allocBlocks, info.freeBytes, info.files,
       info.folders);
+  if (const FileSystem* system = FindFileSystem(info.fileSystem)) {
+    context.out << fmt::format("file system: {}\n", system->name);
+  }
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ class VolumeDevice : public BlockDevice {
   void ScanUnit(uint16_t unit, const VolumeProbe& probe);
   void WalkPartitionMap(uint16_t unit, const VolumeProbe& probe);
   void WalkOldStyleMap(uint16_t unit, const VolumeProbe& probe);
+  // Lists the Apple HFS/HFS+ partitions of a GUID partition table behind a protective MBR;
+  // false when the disk has no such table (guid_partition_table.cpp).
+  bool WalkGuidPartitionTable(uint16_t unit, const VolumeProbe& probe);
   // Lists the partition when the probe recognises its first blocks; answers whether it did.
   bool AddVolumeIfKnown(uint16_t unit, uint32_t partitionStart, uint32_t partitionBlocks,
                         const VolumeProbe& probe);

@@ -10,9 +10,11 @@
 
 namespace tessaport {
 
+class BlockDevice;
+
 // The file system of a Volume list entry. kUnknown: not read yet (a drive whose medium may
 // change), found out when the volume is mounted.
-enum class FileSystemKind : uint8_t { kUnknown, kHfs, kMfs };
+enum class FileSystemKind : uint8_t { kUnknown, kHfs, kMfs, kHfsPlus };
 
 struct ProbedVolume {
   FileSystemKind kind = FileSystemKind::kUnknown;
@@ -25,8 +27,11 @@ class VolumeProbe {
   static constexpr uint16_t kBlocks = 3;
 
   virtual ~VolumeProbe() = default;
-  // `firstBlocks` holds kBlocks blocks; nothing when no file system recognises them.
-  virtual std::optional<ProbedVolume> Probe(std::span<const uint8_t> firstBlocks) const = 0;
+  // `firstBlocks` holds kBlocks blocks; nothing when no file system recognises them. A file
+  // system whose volume name lies deeper (HFS+: in its catalog) reads it through
+  // `partition`, whose 512-byte blocks count from the partition's start.
+  virtual std::optional<ProbedVolume> Probe(std::span<const uint8_t> firstBlocks,
+                                            BlockDevice& partition) const = 0;
 };
 
 }  // namespace tessaport

@@ -1,5 +1,5 @@
-// The volume scan: every unit, whole-device volumes, Apple partition maps and the older TS
-// maps, into the Volume list of the device's DiskContext. Which blocks hold a volume, the
+// The volume scan: every unit, whole-device volumes, Apple partition maps, the older TS
+// maps and GUID partition tables, into the Volume list of the device's DiskContext. Which blocks hold a volume, the
 // file systems above say (VolumeProbe).
 #include <algorithm>
 #include <array>
@@ -90,6 +90,7 @@ void VolumeDevice::ScanUnit(uint16_t unit, const VolumeProbe& probe) {
     WalkPartitionMap(unit, probe);
     return;
   }
+  if (WalkGuidPartitionTable(unit, probe)) return;
   if (ReadDeviceBlock(0, area) != kStatusOk ||
       GetU16(area) != pmap::kDriverDescriptorSignature) {
     return;
@@ -131,7 +132,7 @@ bool VolumeDevice::AddVolumeIfKnown(uint16_t unit, uint32_t start, uint32_t bloc
   partitionStart_ = start;
   std::array<uint8_t, VolumeProbe::kBlocks * kBlockSize> first{};
   if (ReadBlocks(0, VolumeProbe::kBlocks, first.data()) != kStatusOk) return false;
-  std::optional<ProbedVolume> found = probe.Probe(first);
+  std::optional<ProbedVolume> found = probe.Probe(first, *this);
   if (!found) return false;
   if (Disks().volumes.size() < static_cast<size_t>(INT16_MAX)) {
     Disks().volumes.push_back(

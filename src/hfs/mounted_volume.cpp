@@ -290,6 +290,7 @@ std::string MountedVolume::VolumeName() const {
 
 VolumeInfo MountedVolume::Info() const {
   VolumeInfo info;
+  info.fileSystem = FileSystemKind::kHfs;
   if (!mounted_) return info;
   const MdbView mdb = mdb_.View();
   info.name = mdb.VolumeName();

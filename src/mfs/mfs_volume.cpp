@@ -18,11 +18,6 @@ constexpr uint16_t kMaxAllocBlocks = 4094;
 // A file directory longer than this is taken as a damaged MDB.
 constexpr uint16_t kMaxDirectoryBlocks = 1024;
 
-class NoChanges : public ChangeGroup {
- public:
-  FileResult Commit() override { return FileResult::kOk; }
-};
-
 class MfsForkReader : public ForkReader {
  public:
   MfsForkReader(MfsVolume& volume, uint16_t first, uint32_t length)
@@ -210,6 +205,7 @@ VolumeInfo MfsVolume::Info() const {
   info.created = created_;
   info.modified = modified_;
   info.readOnly = true;
+  info.fileSystem = FileSystemKind::kMfs;
   return info;
 }
 
@@ -244,6 +240,5 @@ Result<std::unique_ptr<MacFileReader>> MfsVolume::OpenFile(uint32_t parentId,
   return std::unique_ptr<MacFileReader>(std::make_unique<MfsFileReader>(*this, *file));
 }
 
-std::unique_ptr<ChangeGroup> MfsVolume::BeginChanges() { return std::make_unique<NoChanges>(); }
 
 }  // namespace tessaport

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "disk/volume_device.h"
-#include "fs/mac_volume.h"
+#include "fs/read_only_volume.h"
 
 namespace tessaport {
 
-class MfsVolume : public MacVolume {
+class MfsVolume : public ReadOnlyMacVolume {
  public:
   // A file of the directory: its entry and where each fork's chain starts.
   struct File {
@@ -31,12 +31,8 @@ class MfsVolume : public MacVolume {
 
   VolumeInfo Info() const override;
   std::string VolumeName() const override { return name_; }
-  bool ReadOnly() const override { return true; }
   uint64_t FreeBytes() const override { return uint64_t{freeBlocks_} * allocBlockSize_; }
   uint64_t MissingBytes() const override { return missingBytes_; }
-  ReplayOutcome JournalReplay() const override { return ReplayOutcome::kNothing; }
-  WriteReadiness PrepareForChanges() override { return WriteReadiness::kReadOnlyFileSystem; }
-  FileResult Flush() override { return FileResult::kOk; }
   void Unmount() override { files_.clear(); }
   void ReleaseWithoutFlush() override { files_.clear(); }
 
@@ -46,21 +42,6 @@ class MfsVolume : public MacVolume {
   Result<std::unique_ptr<MacFileReader>> OpenFile(uint32_t parentId,
                                                   std::string_view name) override;
 
-  std::unique_ptr<ChangeGroup> BeginChanges() override;
-  Result<std::unique_ptr<MacFileWriter>> CreateFile(uint32_t, std::string_view,
-                                                    const FileFacts&) override {
-    return FileResult::kReadOnly;
-  }
-  Result<uint32_t> CreateFolder(uint32_t, std::string_view) override { return FileResult::kReadOnly; }
-  FileResult DeleteFile(uint32_t, std::string_view, FileLocks) override { return FileResult::kReadOnly; }
-  FileResult DeleteFolder(uint32_t, std::string_view) override { return FileResult::kReadOnly; }
-  FileResult MoveItem(uint32_t, std::string_view, uint32_t, std::string_view, FileLocks) override {
-    return FileResult::kReadOnly;
-  }
-  FileResult SetFileFacts(uint32_t, std::string_view, const FileFacts&, FileLocks) override {
-    return FileResult::kReadOnly;
-  }
-  FileResult RenameVolume(std::string_view) override { return FileResult::kReadOnly; }
 
   // The allocation blocks of the fork that starts at `first`, `length` bytes long, in
   // order; nothing when the map does not hold them (a loop, a free or out-of-range block,

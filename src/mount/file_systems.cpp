@@ -3,15 +3,23 @@
 #include <array>
 
 #include "hfs/hfs_mount.h"
+#include "hfsplus/hfsplus_mount.h"
 #include "mfs/mfs_mount.h"
 
 namespace tessaport {
 
 namespace {
 
+// HFS+ comes before HFS: an HFS wrapper's MDB is an HFS volume's too, but what it holds
+// is the HFS+ volume inside.
 constexpr std::array kFileSystems{
-    FileSystem{FileSystemKind::kHfs, "HFS", ProbeHfsVolume, MountHfsVolume},
-    FileSystem{FileSystemKind::kMfs, "MFS", ProbeMfsVolume, MountMfsVolume},
+    FileSystem{FileSystemKind::kHfsPlus, "HFS+", ProbeHfsPlusVolume, MountHfsPlusVolume},
+    FileSystem{FileSystemKind::kHfs, "HFS",
+               [](std::span<const uint8_t> first, BlockDevice&) { return ProbeHfsVolume(first); },
+               MountHfsVolume},
+    FileSystem{FileSystemKind::kMfs, "MFS",
+               [](std::span<const uint8_t> first, BlockDevice&) { return ProbeMfsVolume(first); },
+               MountMfsVolume},
 };
 
 }  // namespace
@@ -25,12 +33,18 @@ const FileSystem* FindFileSystem(FileSystemKind kind) {
   return nullptr;
 }
 
-std::optional<ProbedVolume> FileSystemProbe::Probe(std::span<const uint8_t> firstBlocks) const {
+std::optional<ProbedVolume> FileSystemProbe::Probe(std::span<const uint8_t> firstBlocks,
+                                                   BlockDevice& partition) const {
   for (const FileSystem& system : kFileSystems) {
-    std::optional<std::string> name = system.probe(firstBlocks);
+    std::optional<std::string> name = system.probe(firstBlocks, partition);
     if (name) return ProbedVolume{system.kind, std::move(*name)};
   }
   return std::nullopt;
+}
+
+const char* FileSystemName(FileSystemKind kind) {
+  const FileSystem* system = FindFileSystem(kind);
+  return system != nullptr ? system->name : "";
 }
 
 VolumeMount MountVolume(VolumeDevice& device, FileSystemKind kind, MountMode mode) {
@@ -41,7 +55,7 @@ VolumeMount MountVolume(VolumeDevice& device, FileSystemKind kind, MountMode mod
       unknown.result = MountResult::kReadFailed;
       return unknown;
     }
-    const std::optional<ProbedVolume> found = FileSystemProbe().Probe(first);
+    const std::optional<ProbedVolume> found = FileSystemProbe().Probe(first, device);
     if (!found) return unknown;
     kind = found->kind;
   }

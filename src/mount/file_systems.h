@@ -16,20 +16,24 @@ namespace tessaport {
 struct FileSystem {
   FileSystemKind kind;
   const char* name;  // "HFS"
-  // The volume's name when `firstBlocks` (VolumeProbe::kBlocks blocks) hold one.
-  std::optional<std::string> (*probe)(std::span<const uint8_t> firstBlocks);
+  // The volume's name when `firstBlocks` (VolumeProbe::kBlocks blocks) hold one; `partition`
+  // reads further blocks from the partition's start.
+  std::optional<std::string> (*probe)(std::span<const uint8_t> firstBlocks, BlockDevice& partition);
   // Mounts the volume selected on the device; the device must outlive it.
   VolumeMount (*mount)(VolumeDevice& device, MountMode mode);
 };
 
 std::span<const FileSystem> FileSystems();
+// "HFS", "HFS+", "MFS"; "" for kUnknown.
+const char* FileSystemName(FileSystemKind kind);
 // Null for kUnknown.
 const FileSystem* FindFileSystem(FileSystemKind kind);
 
 // The scan's probe: the first file system that recognises the blocks.
 class FileSystemProbe : public VolumeProbe {
  public:
-  std::optional<ProbedVolume> Probe(std::span<const uint8_t> firstBlocks) const override;
+  std::optional<ProbedVolume> Probe(std::span<const uint8_t> firstBlocks,
+                                    BlockDevice& partition) const override;
 };
 
 // Mounts the volume selected on the device as a volume of `kind`; kUnknown reads its first

@@ -7,6 +7,7 @@
 #include "disk/size_text.h"
 #include "fs/catalog_entry.h"
 #include "hfs/mac_roman.h"
+#include "mount/file_systems.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_walk.h"
@@ -144,7 +145,14 @@ const RowDetails* ClientWindow::Details(ListSide side, size_t row) const {
 std::string ClientWindow::VolumeNote(size_t row) const {
   if (MacDepth() > 0 || row >= volumeSources_.size()) return {};
   const VolumeSource& source = volumeSources_[row];
-  return source.readOnly ? source.name + ", read-only" : source.name;
+  std::string note = source.name;
+  // HFS is what a volume is unless it says otherwise.
+  const FileSystemKind kind =
+      row < mac_.Volumes().size() ? mac_.Volumes()[row].fileSystem : FileSystemKind::kUnknown;
+  if (kind != FileSystemKind::kHfs && kind != FileSystemKind::kUnknown) {
+    note += std::string(", ") + FileSystemName(kind);
+  }
+  return source.readOnly ? note + ", read-only" : note;
 }
 
 std::string ClientWindow::VolumeDescription(size_t row) const {

@@ -224,7 +224,8 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
         openNote_ = kDamagedVolumeText;
         break;
       case WriteReadiness::kReadOnlyFileSystem:
-        openNote_ = "an MFS volume, which can only be read: the volume is opened read-only";
+        openNote_ = std::string("an ") + FileSystemName(disks_.volumes[index].fileSystem) +
+                    " volume, which can only be read: the volume is opened read-only";
         break;
       default:
         break;

@@ -38,7 +38,7 @@ TEST_F(FormatCommandTest, FormatsFloppiesWholeDisksAndPartitionedDisks) {
   const CliRun info = RunCliWith({"info", floppy});
   EXPECT_EQ(info.exitCode, 0) << info.err;
   EXPECT_EQ(info.out, "name: Work\nallocation block size: 512\nallocation blocks: 2874\n"
-                      "free bytes: 1448960\nfiles: 0\nfolders: 0\n");
+                      "free bytes: 1448960\nfiles: 0\nfolders: 0\nfile system: HFS\n");
   const CliRun ls = RunCliWith({"ls", "-a", floppy});
   EXPECT_EQ(ls.exitCode, 0) << ls.err;
   EXPECT_EQ(ls.out, "") << "the root folder is empty";

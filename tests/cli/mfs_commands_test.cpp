@@ -45,7 +45,7 @@ TEST_F(MfsCommands, InfoLsAndCatReadTheDisk) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "name: Tiny MFS\nallocation block size: 1024\nallocation blocks: 391\n"
                      "free bytes: " + std::to_string((391 - 6) * 1024) +
-                     "\nfiles: 2\nfolders: 0\n");
+                     "\nfiles: 2\nfolders: 0\nfile system: MFS\n");
   run = RunCliWith({"ls", image_});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "Letter\nPaint\n");

@@ -44,7 +44,8 @@ TEST(CliInfo, ShowsTheVolume) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "name: Rich Volume\nallocation block size: 512\nallocation blocks: 2874\n"
                      "free bytes: " + std::to_string(oracle->FreeBytes().value()) +
-                     "\nfiles: " + std::to_string(files) + "\nfolders: " + std::to_string(folders) + "\n");
+                     "\nfiles: " + std::to_string(files) + "\nfolders: " + std::to_string(folders) +
+                     "\nfile system: HFS\n");
 }
 
 TEST(CliLs, FoldersFirstThenVisibleFilesInCatalogOrder) {

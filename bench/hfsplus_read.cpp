@@ -1,0 +1,180 @@
+// Reading HFS+ volumes, compared in the same run with 7-Zip on the same images: listing a
+// folder of 2,000 files, and reading a 50 MB file (its data fork in 48 extents, 40 of
+// them in extents overflow records: one leaf, as 7-Zip reads them). Each task is timed three ways: the engine in this
+// process (attach, mount, work), tessaport-cli as a program, and 7-Zip (`7zz l`, `7zz x
+// -so`) as a program, both programs' output going nowhere; the counter cpu_ms is the CPU
+// time of the whole program. The images are built when the program starts (the HFS+
+// userland tools, hpls and hpcopy, refuse these images, so 7-Zip is the peer).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_process.h"
+#include "disk/disk_context.h"
+#include "disk/image/image_attach.h"
+#include "disk/volume_device.h"
+#include "fixtures/hfsplus_image_builder.h"
+#include "fs/mac_path.h"
+#include "mount/file_systems.h"
+
+namespace {
+
+using namespace tessaport;
+using bench::ChildrenCpuMs;
+using bench::RunQuiet;
+using testing::HfsPlusImageBuilder;
+namespace fs = std::filesystem;
+
+constexpr int kFolderFiles = 2000;
+constexpr size_t kLargeFileBytes = 50u * 1000 * 1000;
+constexpr uint32_t kLargeExtentBlocks = 256;  // 1 MiB extents of 4K blocks
+
+std::string SevenZip() { return system("command -v 7zz >/dev/null 2>&1") == 0 ? "7zz" : "7z"; }
+
+struct Images {
+  fs::path dir;
+  std::string folderImage;
+  std::string largeImage;
+  std::string cli;
+  std::string sevenZip = SevenZip();
+  bool ready = false;
+
+  Images() {
+    char pattern[] = "/tmp/tessaport-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    dir = pattern;
+    cli = (fs::canonical("/proc/self/exe").parent_path() / "tessaport-cli").string();
+    folderImage = (dir / "folder.img").string();
+    largeImage = (dir / "large.img").string();
+
+    HfsPlusImageBuilder folder(u"Bench Folder");
+    const uint32_t id = folder.AddFolder(HfsPlusImageBuilder::kRootId, u"Folder");
+    for (int i = 0; i < kFolderFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "File %04d", i);
+      const std::string text = "file " + std::to_string(i) + "\n";
+      folder.AddFile(id, std::u16string(name, name + std::char_traits<char>::length(name)),
+                     {.data = std::vector<uint8_t>(text.begin(), text.end())});
+    }
+    folder.Save(folderImage);
+
+    std::vector<uint8_t> bytes(kLargeFileBytes);
+    uint32_t state = 1;
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    HfsPlusImageBuilder large(u"Bench Large");
+    large.ExtentBlocks(kLargeExtentBlocks);
+    large.AddFile(HfsPlusImageBuilder::kRootId, u"Large File", {.data = std::move(bytes)});
+    large.Save(largeImage);
+    ready = fs::exists(folderImage) && fs::exists(largeImage);
+  }
+  ~Images() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+Images& TheImages() {
+  static Images images;
+  return images;
+}
+
+struct Session {
+  explicit Session(const std::string& image) {
+    const AttachResult attached = AttachImage(disks, image);
+    if (!attached.unit || device.SelectDevice(*attached.unit) == kKindNone) return;
+    mount = MountVolume(device, FileSystemKind::kHfsPlus, MountMode::kReadOnly);
+    ok = mount.result == MountResult::kOk;
+  }
+  DiskContext disks;
+  VolumeDevice device{disks};
+  VolumeMount mount;
+  bool ok = false;
+};
+
+void RunEachIteration(benchmark::State& state, const std::vector<std::string>& argv) {
+  const double cpuBefore = ChildrenCpuMs();
+  for (auto _ : state) {
+    if (!RunQuiet(argv, {})) return state.SkipWithError("the program failed");
+  }
+  state.counters["cpu_ms"] =
+      benchmark::Counter(ChildrenCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
+}
+
+void EngineListFolder(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  for (auto _ : state) {
+    Session session(images.folderImage);
+    if (!session.ok) return state.SkipWithError("mount failed");
+    std::vector<CatalogEntry> entries;
+    const uint32_t folder = FolderIdOfPath(*session.mount.volume, "Folder");
+    if (session.mount.volume->ReadFolder(folder, entries) != FileResult::kOk ||
+        entries.size() != kFolderFiles) {
+      return state.SkipWithError("listing failed");
+    }
+    benchmark::DoNotOptimize(entries.data());
+  }
+}
+
+void CliListFolder(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  RunEachIteration(state, {images.cli, "ls", images.folderImage, "Folder"});
+}
+
+void SevenZipListVolume(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  RunEachIteration(state, {images.sevenZip, "l", images.folderImage});
+}
+
+void EngineReadLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  std::vector<uint8_t> buffer(1 << 20);
+  for (auto _ : state) {
+    Session session(images.largeImage);
+    if (!session.ok) return state.SkipWithError("mount failed");
+    Result<std::unique_ptr<MacFileReader>> file =
+        session.mount.volume->OpenFile(kRootFolderId, "Large File");
+    if (!file.Ok()) return state.SkipWithError("open failed");
+    size_t total = 0;
+    for (;;) {
+      const Result<uint32_t> got = (*file)->Fork(MacFork::kData).Read(buffer.data(), 1 << 20);
+      if (!got.Ok()) return state.SkipWithError("read failed");
+      if (got.Value() == 0) break;
+      total += got.Value();
+    }
+    if (total != kLargeFileBytes) return state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
+void CliReadLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  RunEachIteration(state, {images.cli, "cat", images.largeImage, "Large File"});
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
+void SevenZipReadLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  RunEachIteration(state, {images.sevenZip, "x", "-so", images.largeImage, "Bench Large/Large File"});
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
+BENCHMARK(EngineListFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(CliListFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SevenZipListVolume)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineReadLargeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(CliReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SevenZipReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,320 @@
+// HFS+ volumes, read-only: recognised by the scan (bare and inside an HFS wrapper), mounted,
+// listed and read through the volume interface (both forks, extents overflow, hard links,
+// names in the catalog's order and in Mac Roman), damage refused rather than followed, and
+// every change refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "disk/big_endian.h"
+#include "disk/disk_context.h"
+#include "disk/image/image_attach.h"
+#include "disk/volume_device.h"
+#include "fixtures/hfsplus_image_builder.h"
+#include "fixtures/temp_dir.h"
+#include "hfsplus/unicode_names.h"
+#include "mount/file_systems.h"
+#include "mount/volume_scan.h"
+
+namespace tessaport::testing {
+namespace {
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
+  return bytes;
+}
+
+std::vector<uint8_t> ReadFork(ForkReader& fork) {
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> piece(700);  // not a block multiple
+  while (true) {
+    const Result<uint32_t> got = fork.Read(piece.data(), static_cast<uint32_t>(piece.size()));
+    if (!got.Ok()) return {};
+    if (got.Value() == 0) return bytes;
+    bytes.insert(bytes.end(), piece.begin(), piece.begin() + got.Value());
+  }
+}
+
+// A volume with a folder, both forks, a decomposed accented name, a name Mac Roman cannot
+// hold, a name longer than 31 characters and a file with two hard links.
+HfsPlusImageBuilder SampleVolume() {
+  HfsPlusImageBuilder volume(u"Mac HD");
+  const uint32_t root = HfsPlusImageBuilder::kRootId;
+  volume.AddFile(root, u"Read Me", {.data = Pattern(5000, 1)});
+  volume.AddFile(root, u"Cafe\u0301", {.type = "APPL", .creator = "CAFE", .data = Pattern(9000, 2),
+                                       .resource = Pattern(4100, 3), .finderFlags = 0x2000,
+                                       .locked = true});
+  const uint32_t docs = volume.AddFolder(root, u"Docs");
+  volume.AddFile(docs, u"Inner", {.data = Pattern(700, 4), .finderFlags = 0x4000});
+  volume.AddFile(docs, u"\u65E5\u672C", {.data = Pattern(10, 5)});
+  volume.AddFile(docs, u"A name that is longer than thirty-one characters", {.data = Pattern(20, 6)});
+  volume.AddHardLinked({.type = "SIT!", .creator = "SITx", .data = Pattern(3000, 7)},
+                       {{root, u"Link One"}, {docs, u"Link Two"}});
+  return volume;
+}
+
+class HfsPlusVolumeTest : public ::testing::Test {
+ protected:
+  // Attaches the image and mounts entry 0 of the Volume list.
+  VolumeMount Mount(const std::vector<uint8_t>& image) {
+    DetachAllImages(disks_);
+    const std::string path = dir_.File("disk" + std::to_string(count_++) + ".img");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    EXPECT_TRUE(AttachImage(disks_, path).unit);
+    EXPECT_EQ(ScanVolumes(device_), -1);
+    if (device_.VolumeCount() == 0 || device_.SelectVolume(0) == 0) return {};
+    return MountSelectedVolume(device_);
+  }
+
+  TempDir dir_;
+  int count_ = 0;
+  DiskContext disks_;
+  VolumeDevice device_{disks_};
+};
+
+TEST_F(HfsPlusVolumeTest, TheScanListsBareAndWrappedVolumesAsHfsPlus) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "bare");
+    HfsPlusImageBuilder volume = SampleVolume();
+    if (wrapped) volume.Wrapped("Wrapper");
+    ASSERT_EQ(Mount(volume.Build().image).result, MountResult::kOk);
+    ASSERT_EQ(device_.VolumeCount(), 1);
+    // The name comes from the catalog, not from the wrapper's MDB.
+    EXPECT_EQ(device_.Volumes()[0].name, "Mac HD <VOLUME>");
+    EXPECT_EQ(device_.Volumes()[0].fileSystem, FileSystemKind::kHfsPlus);
+    EXPECT_STREQ(FindFileSystem(FileSystemKind::kHfsPlus)->name, "HFS+");
+  }
+}
+
+TEST_F(HfsPlusVolumeTest, ListsAndReadsEveryFile) {
+  struct Variant {
+    const char* what;
+    uint32_t blockSize;
+    uint32_t nodeSize;
+    bool fragmented;
+    bool wrapped;
+  };
+  const Variant variants[] = {
+      {"4K blocks, 4K nodes", 4096, 4096, false, false},
+      {"512-byte blocks, forks in extents overflow records", 512, 4096, true, false},
+      {"512-byte nodes: an index level", 1024, 512, true, false},
+      {"inside an HFS wrapper", 4096, 4096, true, true},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    HfsPlusImageBuilder builder = SampleVolume();
+    builder.BlockSize(v.blockSize).CatalogNodeSize(v.nodeSize);
+    if (v.fragmented) builder.Fragmented();
+    if (v.wrapped) builder.Wrapped("Wrapper");
+    VolumeMount mount = Mount(builder.Build().image);
+    ASSERT_EQ(mount.result, MountResult::kOk);
+    MacVolume& volume = *mount.volume;
+    EXPECT_EQ(volume.VolumeName(), "Mac HD");
+    EXPECT_TRUE(volume.ReadOnly());
+    EXPECT_EQ(volume.Info().allocBlockSize, v.blockSize);
+
+    std::vector<CatalogEntry> entries;
+    ASSERT_EQ(volume.ReadFolder(kRootFolderId, entries), FileResult::kOk);
+    // The catalog's order; the private metadata folder is not shown.
+    std::vector<std::string> names;
+    for (const CatalogEntry& e : entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\x8E", "Docs", "Link One", "Read Me"}));
+    const CatalogEntry& cafe = entries[0];
+    EXPECT_TRUE(cafe.IsFile());
+    EXPECT_EQ(std::string(cafe.type.data(), 4), "APPL");
+    EXPECT_EQ(std::string(cafe.creator.data(), 4), "CAFE");
+    EXPECT_EQ(cafe.finderFlags, 0x2000);
+    EXPECT_EQ(cafe.fileFlags, kLockedFileFlag);
+    EXPECT_EQ(cafe.dataLength, 9000u);
+    EXPECT_EQ(cafe.resourceLength, 4100u);
+    EXPECT_EQ(cafe.modified, 0xB0000100u);
+    EXPECT_TRUE(entries[1].IsFolder());
+    EXPECT_EQ(entries[1].valence, 4);
+    // A hard link shows the file it links to.
+    EXPECT_EQ(std::string(entries[2].type.data(), 4), "SIT!");
+    EXPECT_EQ(entries[2].dataLength, 3000u);
+
+    const uint32_t docs = entries[1].id;
+    ASSERT_EQ(volume.ReadFolder(docs, entries), FileResult::kOk);
+    names.clear();
+    for (const CatalogEntry& e : entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A name that is longer than thirty-one characters",
+                                               "Inner", "Link Two", "??"}));
+    EXPECT_TRUE(entries[1].Invisible());
+
+    CatalogEntry found;
+    EXPECT_EQ(volume.GetCatalogEntry(kRootFolderId, "CAF\x83", found), FileResult::kOk);
+    EXPECT_EQ(found.name, "Caf\x8E");
+    EXPECT_EQ(volume.GetCatalogEntry(docs, "??", found), FileResult::kOk);
+    EXPECT_EQ(found.dataLength, 10u);
+    // A path gives names cut to 31 characters.
+    EXPECT_EQ(volume.GetCatalogEntry(docs, "A name that is longer than thir", found), FileResult::kOk);
+    EXPECT_EQ(found.dataLength, 20u);
+    EXPECT_EQ(volume.GetCatalogEntry(kRootFolderId, "Nothing", found), FileResult::kNotFound);
+    ASSERT_EQ(volume.GetCatalogEntry(docs, "", found), FileResult::kOk);
+    EXPECT_EQ(found.kind, CatalogKind::kFolderThread);
+    EXPECT_EQ(found.threadParentId, kRootFolderId);
+    EXPECT_EQ(found.threadName, "Docs");
+    EXPECT_EQ(volume.ReadFolder(found.id + 12345, entries), FileResult::kNotAFolder);
+    EXPECT_EQ(volume.ReadFolder(cafe.id, entries), FileResult::kNotAFolder);
+
+    Result<std::unique_ptr<MacFileReader>> file = volume.OpenFile(kRootFolderId, "caf\x8E");
+    ASSERT_TRUE(file.Ok());
+    EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kData)), Pattern(9000, 2));
+    EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kResource)), Pattern(4100, 3));
+    ForkReader& data = (*file)->Fork(MacFork::kData);
+    ASSERT_EQ(data.Seek(4000), FileResult::kOk);
+    std::vector<uint8_t> piece(3000);
+    ASSERT_EQ(data.Read(piece.data(), 3000).Value(), 3000u);
+    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), Pattern(9000, 2).begin() + 4000));
+    EXPECT_EQ(data.Seek(9001), FileResult::kFailed);
+
+    for (const auto& [parent, name] : {std::pair{kRootFolderId, "Link One"}, std::pair{docs, "Link Two"}}) {
+      Result<std::unique_ptr<MacFileReader>> link = volume.OpenFile(parent, name);
+      ASSERT_TRUE(link.Ok());
+      EXPECT_EQ(ReadFork((*link)->Fork(MacFork::kData)), Pattern(3000, 7));
+    }
+    EXPECT_EQ(volume.OpenFile(kRootFolderId, "Docs").Failure(), FileResult::kNotAFile);
+    EXPECT_EQ(volume.OpenFile(kRootFolderId, "Nothing").Failure(), FileResult::kNotFound);
+  }
+}
+
+TEST_F(HfsPlusVolumeTest, CaseSensitiveVolumesKeepNamesThatDifferInCase) {
+  HfsPlusImageBuilder builder(u"Case");
+  builder.CaseSensitive();
+  builder.AddFile(HfsPlusImageBuilder::kRootId, u"a", {.data = Pattern(10, 1)});
+  builder.AddFile(HfsPlusImageBuilder::kRootId, u"B", {.data = Pattern(20, 2)});
+  builder.AddFile(HfsPlusImageBuilder::kRootId, u"b", {.data = Pattern(30, 3)});
+  VolumeMount mount = Mount(builder.Build().image);
+  ASSERT_EQ(mount.result, MountResult::kOk);
+  std::vector<CatalogEntry> entries;
+  ASSERT_EQ(mount.volume->ReadFolder(kRootFolderId, entries), FileResult::kOk);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "B");  // code unit order
+  EXPECT_EQ(entries[1].name, "a");
+  Result<std::unique_ptr<MacFileReader>> b = mount.volume->OpenFile(kRootFolderId, "b");
+  ASSERT_TRUE(b.Ok());
+  EXPECT_EQ(ReadFork((*b)->Fork(MacFork::kData)), Pattern(30, 3));
+}
+
+TEST_F(HfsPlusVolumeTest, EveryChangeIsRefused) {
+  VolumeMount mount = Mount(SampleVolume().Build().image);
+  ASSERT_EQ(mount.result, MountResult::kOk);
+  MacVolume& volume = *mount.volume;
+  EXPECT_EQ(volume.PrepareForChanges(), WriteReadiness::kReadOnlyFileSystem);
+  EXPECT_EQ(volume.CreateFolder(kRootFolderId, "New").Failure(), FileResult::kReadOnly);
+  EXPECT_EQ(volume.CreateFile(kRootFolderId, "New", {}).Failure(), FileResult::kReadOnly);
+  EXPECT_EQ(volume.DeleteFile(kRootFolderId, "Read Me"), FileResult::kReadOnly);
+  EXPECT_EQ(volume.MoveItem(kRootFolderId, "Read Me", kRootFolderId, "x"), FileResult::kReadOnly);
+  EXPECT_EQ(volume.SetFileFacts(kRootFolderId, "Read Me", {}), FileResult::kReadOnly);
+  EXPECT_EQ(volume.RenameVolume("New"), FileResult::kReadOnly);
+}
+
+TEST_F(HfsPlusVolumeTest, DamageIsReportedNotFollowed) {
+  HfsPlusImageBuilder builder = SampleVolume();
+  builder.BlockSize(512).CatalogNodeSize(512).Fragmented();
+  const HfsPlusImageBuilder::Built good = builder.Build();
+  const size_t header = good.volumeOffset + 1024;
+  const size_t catalogHeader = good.catalogOffset + 14;
+  const uint32_t nodes = good.catalogNodes;
+  ASSERT_GT(nodes, 3u);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    bool mounts;  // the damage shows only when the item is read
+  };
+  const auto node = [&](uint32_t n) { return good.catalogOffset + size_t{n} * 512; };
+  const Case cases[] = {
+      {"a node size that is not a power of two",
+       [&](std::vector<uint8_t>& i) { PutU16(i.data() + catalogHeader + 18, 1000); }, false},
+      {"a node size above 32K",
+       [&](std::vector<uint8_t>& i) { PutU16(i.data() + catalogHeader + 18, 0); }, false},
+      {"a tree deeper than any",
+       [&](std::vector<uint8_t>& i) { PutU16(i.data() + catalogHeader, 200); }, false},
+      {"a root node past the tree",
+       [&](std::vector<uint8_t>& i) { PutU32(i.data() + catalogHeader + 2, nodes + 5); }, false},
+      {"an allocation block size that is not a power of two",
+       [&](std::vector<uint8_t>& i) { PutU32(i.data() + header + 40, 1536); }, false},
+      {"a catalog extent past the volume's end",
+       [&](std::vector<uint8_t>& i) { PutU32(i.data() + header + 272 + 20, 0xFFFFFFF0); }, false},
+      {"every record offset out of its node",
+       [&](std::vector<uint8_t>& i) {
+         for (uint32_t n = 1; n < nodes; ++n) PutU16(i.data() + node(n) + 510, 0xFFF0);
+       }, false},
+      {"leaves that loop",
+       [&](std::vector<uint8_t>& i) {
+         // Every leaf's next link leads back to itself.
+         for (uint32_t n = 1; n < nodes; ++n) {
+           if (static_cast<int8_t>(i[node(n) + 8]) == -1) PutU32(i.data() + node(n), n);
+         }
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> image = good.image;
+    c.damage(image);
+    VolumeMount mount = Mount(image);
+    if (!c.mounts) {
+      EXPECT_EQ(mount.result, MountResult::kDamaged);
+      continue;
+    }
+    ASSERT_EQ(mount.result, MountResult::kOk);
+    std::vector<CatalogEntry> entries;
+    FileResult listed = FileResult::kOk;
+    for (uint32_t id = kRootFolderId; id < 40 && listed != FileResult::kDamaged; ++id) {
+      listed = mount.volume->ReadFolder(id, entries);
+    }
+    EXPECT_EQ(listed, FileResult::kDamaged);
+  }
+
+  // A huge extent in a file's record: the file cannot be read, the others can.
+  std::vector<uint8_t> image = good.image;
+  bool changed = false;
+  for (uint32_t n = 1; n < nodes && !changed; ++n) {
+    uint8_t* b = image.data() + node(n);
+    if (static_cast<int8_t>(b[8]) != -1) continue;
+    for (uint16_t r = 0; r < GetU16(b + 10); ++r) {
+      uint8_t* record = b + GetU16(b + 510 - 2 * r);
+      uint8_t* data = record + 2 + GetU16(record);
+      if (GetU16(data) == 2 && GetU32(record + 2) == 2 && GetU16(record + 6) == 7 &&
+          GetU16(record + 8) == 'R') {  // "Read Me"
+        PutU32(data + 88 + 16 + 4, 0x7FFFFFFF);
+        changed = true;
+      }
+    }
+  }
+  ASSERT_TRUE(changed);
+  VolumeMount mount = Mount(image);
+  ASSERT_EQ(mount.result, MountResult::kOk);
+  Result<std::unique_ptr<MacFileReader>> file = mount.volume->OpenFile(kRootFolderId, "Read Me");
+  ASSERT_TRUE(file.Ok());
+  std::vector<uint8_t> piece(100);
+  EXPECT_EQ((*file)->Fork(MacFork::kData).Read(piece.data(), 100).Failure(), FileResult::kDamaged);
+  Result<std::unique_ptr<MacFileReader>> other = mount.volume->OpenFile(kRootFolderId, "Link One");
+  ASSERT_TRUE(other.Ok());
+  EXPECT_EQ(ReadFork((*other)->Fork(MacFork::kData)), Pattern(3000, 7));
+}
+
+TEST(HfsPlusNames, CaseInsensitiveOrderFoldsLettersAndIgnoresJoiners) {
+  using hfsplus::CompareNames;
+  EXPECT_EQ(CompareNames(u"read me", u"READ ME", false), 0);
+  EXPECT_LT(CompareNames(u"a", u"B", false), 0);
+  EXPECT_GT(CompareNames(u"a", u"B", true), 0);
+  EXPECT_EQ(CompareNames(u"\u00C9t\u00E9", u"\u00E9T\u00C9", false), 0);
+  EXPECT_EQ(CompareNames(u"\u0391\u0392", u"\u03B1\u03B2", false), 0);  // Greek
+  EXPECT_EQ(CompareNames(u"\u0416", u"\u0436", false), 0);              // Cyrillic
+  EXPECT_EQ(CompareNames(u"ab", u"a\u200Db", false), 0);
+  EXPECT_LT(CompareNames(u"", u"a", false), 0);
+  EXPECT_GT(CompareNames(std::u16string(1, u'\0') + u"x", u"z", false), 0);  // NUL sorts last
+  const hfsplus::MacRomanNames names;
+  EXPECT_EQ(names.ToMacRoman(u"Cafe\u0301"), "Caf\x8E");
+  EXPECT_EQ(names.FromMacRoman("Caf\x8E"), u"Cafe\u0301");
+  bool exact = true;
+  EXPECT_EQ(names.ToMacRoman(u"a:b\U0001F600", &exact), "a?b?");
+  EXPECT_FALSE(exact);
+}
+
+}  // namespace
+}  // namespace tessaport::testing
