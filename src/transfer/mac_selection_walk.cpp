@@ -9,18 +9,6 @@ namespace {
 // Files with both of these Finder flags are left out of the folders walked.
 constexpr uint16_t kUnwalkedFlags = 0xC000;
 
-std::vector<WalkItem> SelectedRows(const ListModel& macList, RowKind kind) {
-  std::vector<WalkItem> items;
-  const std::span<const ListRow> rows = macList.Rows();
-  for (size_t i = macList.FirstContentRow(); i < rows.size(); ++i) {
-    if (rows[i].selected && rows[i].kind == kind) {
-      items.push_back({kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile,
-                       rows[i].name, rows[i].id, {}});
-    }
-  }
-  return items;
-}
-
 // The catalog's name order, made total by the bytes: a damaged catalog may hold two
 // names that it calls equal.
 int32_t CompareCatalogNames(std::string_view a, std::string_view b) {
@@ -38,9 +26,6 @@ const char* MacListStatusText(MacListStatus status) {
   }
   return "unknown error";
 }
-
-MacSelection::MacSelection(const ListModel& macList)
-    : folders(SelectedRows(macList, RowKind::kFolder)), files(SelectedRows(macList, RowKind::kFile)) {}
 
 void MacSelection::Add(bool folder, const std::string& name, uint32_t id) {
   (folder ? folders : files).push_back({folder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, id, {}});

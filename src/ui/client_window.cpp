@@ -12,6 +12,7 @@
 #include "pcfs/pc_walk.h"
 #include "transfer/mac_selection_walk.h"
 #include "ui/delete_walk.h"
+#include "ui/list_selection.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -471,13 +472,12 @@ bool ClientWindow::Delete() {
 
 void ClientWindow::DeletePcSelection() {
   const ListModel content = ContentSelection(pcList_);
-  PcWalk walk(content, WalkOrder::kCopy);
+  PcWalk walk(PcSelectionOf(content), WalkOrder::kCopy);
   const auto countInside = [&walk](const WalkItem& folder) {
-    ListModel one;
-    one.AddPathRow(walk.FolderPath());
-    one.AddRow(RowKind::kFolder, folder.name);
-    one.Select(1);
-    PcWalk inside(one, WalkOrder::kCopy);
+    PcSelection one;
+    one.base = walk.FolderPath();
+    one.AddNamed(folder.name, true);
+    PcWalk inside(std::move(one), WalkOrder::kCopy);
     return CountItemsAfterFirst([&inside] { return inside.Next(); });
   };
   DeleteWalkedItems(shell_, preferences_.confirmDeletes,
@@ -504,12 +504,11 @@ void ClientWindow::DeleteMacSelection() {
     shell_.ShowMessage(ui_text::NotAvailable("Deleting Macintosh files and folders"));
     return;
   }
-  MacSelectionWalk walk(mac_, macList_, mac_.CurrentFolder(), WalkOrder::kCopy);
+  MacSelectionWalk walk(mac_, MacSelectionOf(macList_), mac_.CurrentFolder(), WalkOrder::kCopy);
   const auto countInside = [&](const WalkItem& folder) {
-    ListModel one;
-    one.AddRow(RowKind::kFolder, folder.name, folder.id);
-    one.Select(0);
-    MacSelectionWalk inside(mac_, one, walk.CurrentFolderId(), WalkOrder::kCopy);
+    MacSelection one;
+    one.Add(true, folder.name, folder.id);
+    MacSelectionWalk inside(mac_, std::move(one), walk.CurrentFolderId(), WalkOrder::kCopy);
     return CountItemsAfterFirst([&inside] { return inside.Next(); });
   };
   DeleteWalkedItems(shell_, preferences_.confirmDeletes,
