@@ -43,7 +43,7 @@ bool SelectMacItem(CliContext& context, MacVolume& volume, const std::string& ut
     }
     folderId = kRootFolderId;
     std::vector<MacFolderEntry> entries;
-    if (ListMacFolder(volume, kRootFolderId, entries) != MacListStatus::kOk) {
+    if (ListMacFolder(volume, kRootFolderId, entries) != FileResult::kOk) {
       context.Fail("cannot list the root: the volume is damaged");
       return false;
     }

@@ -18,13 +18,12 @@ int32_t CompareCatalogNames(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const char* MacListStatusText(MacListStatus status) {
-  switch (status) {
-    case MacListStatus::kOk: return "done";
-    case MacListStatus::kDamaged: return "the catalog is damaged";
-    case MacListStatus::kNotFound: return "the folder is not in the catalog";
+const char* ListFailureText(FileResult result) {
+  switch (result) {
+    case FileResult::kOk: return "done";
+    case FileResult::kDamaged: return "the catalog is damaged";
+    default: return "the folder is not in the catalog";
   }
-  return "unknown error";
 }
 
 void MacSelection::Add(bool folder, const std::string& name, uint32_t id) {
@@ -47,8 +46,8 @@ FolderListing MacSelectionWalk::Lister::ListFolder(std::span<const WalkItem> pat
   FolderListing listing;
   listing.identity = {0, folderId};
   entries_.clear();
-  const MacListStatus status = source_.ListFolder(folderId, entries_);
-  if (status != MacListStatus::kOk) listing.error = MacListStatusText(status);
+  const FileResult listed = source_.ListFolder(folderId, entries_);
+  if (listed != FileResult::kOk) listing.error = ListFailureText(listed);
   for (const MacFolderEntry& entry : entries_) {
     if (entry.kind == MacEntryKind::kFolder) {
       listing.folders.push_back({WalkItemKind::kFolder, entry.name, entry.id, {}});

@@ -183,7 +183,7 @@ void ClientWindow::FillMacList() {
   for (const MacLevel& level : macPath_) macList_.AddPathRow(level.name, level.folderId);
   macDetails_.resize(macPath_.size());
   std::vector<MacFolderEntry> entries;
-  const MacListStatus status = mac_.ListFolder(mac_.CurrentFolder(), entries);
+  const FileResult status = mac_.ListFolder(mac_.CurrentFolder(), entries);
   for (const MacFolderEntry& entry : entries) {
     if (entry.kind == MacEntryKind::kFolder) {
       macList_.AddRow(RowKind::kFolder, entry.name, entry.id);
@@ -196,9 +196,9 @@ void ClientWindow::FillMacList() {
       macDetails_.push_back(DetailsOfMacEntry(entry));
     }
   }
-  if (status != MacListStatus::kOk) {
+  if (status != FileResult::kOk) {
     shell_.ShowMessage(ui_text::Status(std::string("Tessaport could not read this folder to its end: ") +
-                                       MacListStatusText(status) + "."));
+                                       ListFailureText(status) + "."));
   }
 }
 
@@ -428,7 +428,7 @@ void ClientWindow::MakeMacFolder(const std::string& name) {
         "colon."));
     return;
   }
-  if (mac_.Writer()->CreateMacFolder(mac_.CurrentFolder(), *macName) != MacWriteStatus::kOk) {
+  if (mac_.Writer()->CreateMacFolder(mac_.CurrentFolder(), *macName) != FileResult::kOk) {
     shell_.ShowMessage(ui_text::Status(ui_text::kMacFolderNotCreated));
   }
   FillMacList();
@@ -517,10 +517,10 @@ void ClientWindow::DeleteMacSelection() {
                         [&](const WalkItem& item) { return MacShownPath(walk.Path(), item); },
                         countInside,
                         [&](const WalkItem& item) {
-                          return writer->DeleteMacFolder(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+                          return writer->DeleteMacFolder(walk.CurrentFolderId(), item.name) == FileResult::kOk;
                         },
                         [&](const WalkItem& item) {
-                          return writer->DeleteMacFile(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+                          return writer->DeleteMacFile(walk.CurrentFolderId(), item.name) == FileResult::kOk;
                         },
                     });
   FillMacList();

@@ -68,11 +68,11 @@ class DamagingSource : public MacFolderSource {
  public:
   explicit DamagingSource(MountedVolume& volume) : volume_(volume) {}
   uint32_t damaged = 0;
-  MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
-    const MacListStatus status = ListMacFolder(volume_, folderId, entries);
+  FileResult ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
+    const FileResult status = ListMacFolder(volume_, folderId, entries);
     if (folderId != damaged) return status;
     entries.clear();
-    return MacListStatus::kDamaged;
+    return FileResult::kDamaged;
   }
 
  private:

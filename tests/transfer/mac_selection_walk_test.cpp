@@ -37,14 +37,14 @@ class FakeCatalog : public MacFolderSource {
   // The folder's listing breaks after `entries` records.
   void Damage(uint32_t folder, size_t entries) { damagedAfter_[folder] = entries; }
 
-  MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
+  FileResult ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
     const auto found = children_.find(folderId);
-    if (found == children_.end()) return MacListStatus::kNotFound;
+    if (found == children_.end()) return FileResult::kNotFound;
     entries = found->second;
     const auto damaged = damagedAfter_.find(folderId);
-    if (damaged == damagedAfter_.end()) return MacListStatus::kOk;
+    if (damaged == damagedAfter_.end()) return FileResult::kOk;
     entries.resize(std::min(entries.size(), damaged->second));
-    return MacListStatus::kDamaged;
+    return FileResult::kDamaged;
   }
 
   std::string NameOf(uint32_t folder) const {
@@ -64,7 +64,7 @@ ListModel MacList(FakeCatalog& catalog, uint32_t folder, const std::set<std::str
   ListModel list;
   list.AddPathRow("Volume", kRoot);
   std::vector<MacFolderEntry> entries;
-  EXPECT_EQ(catalog.ListFolder(folder, entries), MacListStatus::kOk);
+  EXPECT_EQ(catalog.ListFolder(folder, entries), FileResult::kOk);
   for (const MacFolderEntry& entry : entries) {
     list.AddRow(entry.kind == MacEntryKind::kFolder ? RowKind::kFolder : RowKind::kFile,
                 entry.name, entry.id);
