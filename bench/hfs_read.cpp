@@ -177,8 +177,9 @@ void EngineReadLargeFile(benchmark::State& state) {
       return state.SkipWithError("open failed");
     }
     size_t total = 0;
-    for (int64_t got; (got = session.volume.ReadDataFork(file, buffer.data(), 1 << 20)) > 0;) {
-      total += static_cast<size_t>(got);
+    for (Result<uint32_t> got = session.volume.ReadDataFork(file, buffer.data(), 1 << 20);
+         got.Ok() && got.Value() > 0; got = session.volume.ReadDataFork(file, buffer.data(), 1 << 20)) {
+      total += got.Value();
     }
     (void)session.volume.CloseMacFile(file);
     if (total != kLargeFileBytes) return state.SkipWithError("short read");

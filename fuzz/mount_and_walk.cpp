@@ -35,10 +35,10 @@ struct Walk {
 
   void ReadFork(MacFile& file, bool resource) {
     for (uint32_t total = 0; total < kMaxForkBytes;) {
-      const int64_t got = resource ? volume.ReadResourceFork(file, buffer.data(), kPiece)
-                                   : volume.ReadDataFork(file, buffer.data(), kPiece);
-      if (got <= 0) return;
-      total += static_cast<uint32_t>(got);
+      const Result<uint32_t> got = resource ? volume.ReadResourceFork(file, buffer.data(), kPiece)
+                                            : volume.ReadDataFork(file, buffer.data(), kPiece);
+      if (!got.Ok() || got.Value() == 0) return;
+      total += got.Value();
     }
   }
 

@@ -21,19 +21,14 @@ void AddCopyModeOption(CLI::App& command, std::string& mode) {
       ->check(CLI::IsMember(names));
 }
 
-Preferences CopyPreferences(const std::string& mode, bool number, bool lineFeeds) {
-  Preferences preferences;
-  preferences.autoFileNaming = true;
-  preferences.overwriteDupFiles = !number;
-  preferences.translation = Translation::kAutoDetect;
-  preferences.translationType = 0;
+CopyTranslation TranslationOfMode(const std::string& mode) {
+  CopyTranslation translation;
   for (const Translator* translator : AllTranslators()) {
     if (translator->Key() != mode) continue;
-    preferences.translation = SettingOfTranslator(*translator);
-    if (!translator->IsContainer()) preferences.translationType = static_cast<uint32_t>(translator->Id());
+    translation.setting = SettingOfTranslator(*translator);
+    if (!translator->IsContainer()) translation.manualType = static_cast<TranslationType>(translator->Id());
   }
-  preferences.pcLineEnds = lineFeeds ? PcLineEnds::kLf : PcLineEnds::kCrLf;
-  return preferences;
+  return translation;
 }
 
 bool ErrorsGoToTerminal() { return isatty(STDERR_FILENO) != 0; }

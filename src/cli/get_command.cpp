@@ -11,6 +11,7 @@
 #include "hfs/mac_roman.h"
 #include "transfer/copy_to_pc.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/shell_copy_report.h"
 
 namespace tessaport {
 
@@ -42,7 +43,7 @@ bool SelectMacItem(CliContext& context, MacVolume& volume, const std::string& ut
     }
     folderId = kRootFolderId;
     std::vector<MacFolderEntry> entries;
-    if (ListMacFolder(volume, kRootFolderId, entries) != MacListStatus::kOk) {
+    if (ListMacFolder(volume, kRootFolderId, entries) != FileResult::kOk) {
       context.Fail("cannot list the root: the volume is damaged");
       return false;
     }
@@ -89,22 +90,23 @@ void RunGet(CliContext& context, const GetOptions& options) {
   MacVolume& volume = *session.volume;
   VolumeFolderSource folders(volume);
   CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
-  Preferences preferences = CopyPreferences(options.mode, options.number, options.lineFeeds);
-  uint32_t duplicateCounter = 0;
-  // Shared by the jobs, so that no item replaces a file another one wrote.
-  PcTargetsWritten written;
+  ShellCopyReport report(shell);
+  // Files replace PC files of the same name unless --number asks for numbered names.
+  CopyOptions copyOptions;
+  copyOptions.pcNaming = options.number ? PcFileNaming::kNumber : PcFileNaming::kReplace;
+  copyOptions.pcLineEnds = options.lineFeeds ? PcLineEnds::kLf : PcLineEnds::kCrLf;
+  if (options.appleDoubleFolder) copyOptions.appleDouble = AppleDoubleLayout::kFolder;
+  // Shared by the requests, so that no item replaces a file another one wrote.
+  PcCopyMemory memory;
   for (size_t i = 0; i + 1 < options.paths.size() && !context.Interrupted(); ++i) {
-    MacSelection items;
-    uint32_t folderId = 0;
-    std::string folderPath;
-    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, items, folderId,
-                       folderPath)) {
+    CopyToPcRequest request{{}, 0, {}, pcFolder.string(), TranslationOfMode(options.mode), copyOptions};
+    if (!SelectMacItem(context, volume, options.paths[i], options.recursive, request.sources,
+                       request.sourceFolder, request.sourceFolderPath)) {
       continue;
     }
-    MacToPcJob job{shell,    preferences, volume,           folders,          std::move(items),
-                   folderId, pcFolder.string(), duplicateCounter, folderPath, &written};
-    if (options.appleDoubleFolder) job.options.appleDouble = AppleDoubleLayout::kFolder;
-    if (CopyMacItemsToPc(job).failures > 0) context.exitCode = kExitFailed;
+    if (CopyMacItemsToPc(request, volume, folders, report, memory).failures > 0) {
+      context.exitCode = kExitFailed;
+    }
   }
 }
 

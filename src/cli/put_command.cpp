@@ -15,6 +15,7 @@
 #include "pcfs/pc_file_system.h"
 #include "transfer/copy_to_mac.h"
 #include "transfer/volume_copy_target.h"
+#include "ui/shell_copy_report.h"
 
 namespace tessaport {
 
@@ -100,15 +101,17 @@ void RunPut(CliContext& context, const PutOptions& options) {
   VolumeCopyTarget target(volume);
   target.SetFileLocks(ForceLocks(options.force));
   CliShell shell(context.err, ErrorsGoToTerminal(), context.interrupts);
-  Preferences preferences = CopyPreferences(options.mode, false);
-  // Items of one PC folder go in one job, so that their changes reach the disk together;
-  // the jobs share what they wrote, so no item replaces another's file.
-  PcSelection items;
+  ShellCopyReport report(shell);
+  // Items of one PC folder go in one request, so that their changes reach the disk
+  // together; the requests share what they wrote, so no item replaces another's file.
+  CopyToMacRequest request{{}, folderId, TranslationOfMode(options.mode), {}};
+  PcSelection& items = request.sources;
   MacTargetsWritten written;
   auto copyItems = [&] {
     if (items.Empty()) return;
-    PcToMacJob job{shell, preferences, target, std::move(items), folderId, &written};
-    if (CopyPcItemsToMac(job).failures > 0) context.exitCode = kExitFailed;
+    if (CopyPcItemsToMac(request, target, report, &written).failures > 0) {
+      context.exitCode = kExitFailed;
+    }
     items = {};
   };
   std::error_code error;

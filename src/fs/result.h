@@ -25,6 +25,16 @@ class [[nodiscard]] Result {
   T& operator*() { return *value_; }
   T* operator->() { return &*value_; }
 
+  // Equal to a value when it holds that value; equal to a failure when it failed so (to
+  // FileResult::kOk when it holds a value).
+  friend bool operator==(const Result& result, const T& value) {
+    return result.value_ && *result.value_ == value;
+  }
+  friend bool operator==(const Result& result, FileResult failure) {
+    return result.Failure() == failure;
+  }
+  bool operator==(const Result&) const = default;
+
  private:
   std::optional<T> value_;
   FileResult failure_ = FileResult::kOk;

@@ -102,27 +102,27 @@ FileResult MountedVolume::OpenMacFile(const MacPathParts& parts, uint8_t flags, 
   return FileResult::kOk;
 }
 
-int64_t MountedVolume::ReadDataFork(MacFile& file, uint8_t* buffer, uint32_t count) {
+Result<uint32_t> MountedVolume::ReadDataFork(MacFile& file, uint8_t* buffer, uint32_t count) {
   return ReadFork(file, kDataForkLayout, buffer, count);
 }
 
-int64_t MountedVolume::ReadResourceFork(MacFile& file, uint8_t* buffer, uint32_t count) {
+Result<uint32_t> MountedVolume::ReadResourceFork(MacFile& file, uint8_t* buffer, uint32_t count) {
   return ReadFork(file, kResourceForkLayout, buffer, count);
 }
 
-int64_t MountedVolume::SeekDataFork(MacFile& file, int64_t offset, int origin) {
+Result<uint32_t> MountedVolume::SeekDataFork(MacFile& file, int64_t offset, int origin) {
   return SeekFork(file, kDataForkLayout, offset, origin);
 }
 
-int64_t MountedVolume::SeekResourceFork(MacFile& file, int64_t offset, int origin) {
+Result<uint32_t> MountedVolume::SeekResourceFork(MacFile& file, int64_t offset, int origin) {
   return SeekFork(file, kResourceForkLayout, offset, origin);
 }
 
-int64_t MountedVolume::WriteDataFork(MacFile& file, const uint8_t* buffer, uint32_t count) {
+Result<uint32_t> MountedVolume::WriteDataFork(MacFile& file, const uint8_t* buffer, uint32_t count) {
   return WriteFork(file, kDataForkLayout, buffer, count);
 }
 
-int64_t MountedVolume::WriteResourceFork(MacFile& file, const uint8_t* buffer, uint32_t count) {
+Result<uint32_t> MountedVolume::WriteResourceFork(MacFile& file, const uint8_t* buffer, uint32_t count) {
   return WriteFork(file, kResourceForkLayout, buffer, count);
 }
 
@@ -169,15 +169,15 @@ bool MountedVolume::FillForkBuffer(ForkState& fork, uint16_t fileBlock) {
 // Reads up to `count` bytes from the position, never past the logical length. A block
 // inside the length that no extent maps, or that cannot be read, ends the read with -1
 // and leaves the position where it was.
-int64_t MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t* buffer,
+Result<uint32_t> MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t* buffer,
                                 uint32_t count) {
-  constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+  constexpr FileResult kFailed = FileResult::kFailed;
   if (!IsOpenMacFile(file)) return kFailed;
   ForkState& fork = layout.State(file);
   const uint32_t length = GetU32(layout.ImageField(file, layout.logicalLength));
   if (fork.position >= length) return 0;
   count = std::min(count, length - fork.position);
-  if ((file.access & kOpenRead) == 0) return static_cast<int64_t>(FileResult::kWrongDirection);
+  if ((file.access & kOpenRead) == 0) return FileResult::kWrongDirection;
 
   const uint32_t blockSize = allocBlockSize_;
   uint32_t block = fork.position / blockSize;
@@ -223,9 +223,9 @@ int64_t MountedVolume::ReadFork(MacFile& file, const ForkLayout& layout, uint8_t
   return count;
 }
 
-int64_t MountedVolume::SeekFork(MacFile& file, const ForkLayout& layout, int64_t offset,
+Result<uint32_t> MountedVolume::SeekFork(MacFile& file, const ForkLayout& layout, int64_t offset,
                                 int origin) {
-  constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+  constexpr FileResult kFailed = FileResult::kFailed;
   if (!IsOpenMacFile(file)) return kFailed;
   ForkState& fork = layout.State(file);
   int64_t position = fork.position;
@@ -244,7 +244,7 @@ int64_t MountedVolume::SeekFork(MacFile& file, const ForkLayout& layout, int64_t
   }
   if (position < 0 || position > UINT32_MAX) return kFailed;
   fork.position = static_cast<uint32_t>(position);
-  return position;
+  return fork.position;
 }
 
 }  // namespace tessaport

@@ -26,8 +26,6 @@ constexpr uint32_t kGrowAheadBytes = 256 * 1024;
 // File allocation block numbers are 16-bit (an overflow record's key holds one).
 constexpr uint64_t kMaxForkBlocks = 0xFFFF;
 
-constexpr int64_t Answer(FileResult result) { return static_cast<int64_t>(result); }
-
 uint64_t BlocksFor(uint64_t bytes, uint32_t blockSize) {
   return (bytes + blockSize - 1) / blockSize;
 }
@@ -145,22 +143,22 @@ FileResult MountedVolume::GrowFork(MacFile& file, const ForkLayout& layout, uint
 // blocks. A write either completes (the count) or answers a failure and leaves the
 // position and the logical length as they were: -7 without write access, -8 when the
 // volume (or the fork's block numbers) cannot hold it, -12 when a block write fails.
-int64_t MountedVolume::WriteFork(MacFile& file, const ForkLayout& layout, const uint8_t* buffer,
+Result<uint32_t> MountedVolume::WriteFork(MacFile& file, const ForkLayout& layout, const uint8_t* buffer,
                                  uint32_t count) {
-  if (!IsOpenMacFile(file)) return Answer(FileResult::kFailed);
+  if (!IsOpenMacFile(file)) return FileResult::kFailed;
   if (count == 0) return 0;
-  if ((file.access & kOpenWrite) == 0) return Answer(FileResult::kWrongDirection);
-  if (readOnly_) return Answer(FileResult::kReadOnly);
+  if ((file.access & kOpenWrite) == 0) return FileResult::kWrongDirection;
+  if (readOnly_) return FileResult::kReadOnly;
   ForkState& fork = layout.State(file);
   const uint32_t blockSize = allocBlockSize_;
   const uint64_t end = uint64_t{fork.position} + count;
   const uint64_t neededBlocks = BlocksFor(end, blockSize);
-  if (end > UINT32_MAX || neededBlocks > kMaxForkBlocks) return Answer(FileResult::kVolumeFull);
+  if (end > UINT32_MAX || neededBlocks > kMaxForkBlocks) return FileResult::kVolumeFull;
   const uint32_t allocated = fork.extents.AllocatedBlocks();
   if (neededBlocks > allocated) {
     const FileResult grown =
         GrowFork(file, layout, static_cast<uint32_t>(neededBlocks - allocated));
-    if (grown != FileResult::kOk) return Answer(grown);
+    if (grown != FileResult::kOk) return grown;
   }
 
   const uint32_t length = GetU32(layout.ImageField(file, layout.logicalLength));
@@ -183,7 +181,7 @@ int64_t MountedVolume::WriteFork(MacFile& file, const ForkLayout& layout, const 
   uint32_t done = 0;
   if (offset != 0) {
     const uint32_t part = std::min(blockSize - offset, count);
-    if (!bufferBlock(block)) return Answer(FileResult::kWriteFailed);
+    if (!bufferBlock(block)) return FileResult::kWriteFailed;
     std::memcpy(fork.buffer.data() + offset, buffer, part);
     fork.bufferState = kBufferDirty;
     done = part;
@@ -194,7 +192,7 @@ int64_t MountedVolume::WriteFork(MacFile& file, const ForkLayout& layout, const 
     uint32_t volumeBlock = 0;
     uint32_t run = 0;
     if (!fork.extents.MapBlock(block, volumeBlock, run) || volumeBlock > UINT16_MAX) {
-      return Answer(FileResult::kVolumeFull);
+      return FileResult::kVolumeFull;
     }
     run = std::min({run, whole, uint32_t{UINT16_MAX}});
     // The run replaces a buffered block it covers.
@@ -205,14 +203,14 @@ int64_t MountedVolume::WriteFork(MacFile& file, const ForkLayout& layout, const 
     // The device only reads from the buffer it is given to write.
     if (WriteAllocBlocks(static_cast<uint16_t>(volumeBlock), static_cast<uint16_t>(run),
                          const_cast<uint8_t*>(buffer + done)) != kStatusOk) {
-      return Answer(FileResult::kWriteFailed);
+      return FileResult::kWriteFailed;
     }
     done += run * blockSize;
     block += run;
     whole -= run;
   }
   if (done < count) {
-    if (!bufferBlock(block)) return Answer(FileResult::kWriteFailed);
+    if (!bufferBlock(block)) return FileResult::kWriteFailed;
     std::memcpy(fork.buffer.data(), buffer + done, count - done);
     fork.bufferState = kBufferDirty;
   }

@@ -12,12 +12,6 @@ MacPathParts PartsOf(uint32_t parentId, std::string_view name) {
   return {std::string(name.substr(0, catalog::kMaxNameLength)), parentId};
 }
 
-// A count of bytes, or the negative FileResult the fork operations answer.
-Result<uint32_t> CountOrFailure(int64_t answer) {
-  if (answer < 0) return static_cast<FileResult>(answer);
-  return static_cast<uint32_t>(answer);
-}
-
 class HfsForkReader : public ForkReader {
  public:
   HfsForkReader(MountedVolume& volume, MacFile& file, MacFork fork)
@@ -26,15 +20,15 @@ class HfsForkReader : public ForkReader {
     return fork_ == MacFork::kData ? DataLength(file_) : ResourceLength(file_);
   }
   Result<uint32_t> Read(uint8_t* buffer, uint32_t count) override {
-    return CountOrFailure(fork_ == MacFork::kData ? volume_.ReadDataFork(file_, buffer, count)
-                                                  : volume_.ReadResourceFork(file_, buffer, count));
+    return fork_ == MacFork::kData ? volume_.ReadDataFork(file_, buffer, count)
+                                   : volume_.ReadResourceFork(file_, buffer, count);
   }
   FileResult Seek(uint64_t position) override {
     if (position > Length()) return FileResult::kFailed;
     const auto to = static_cast<int64_t>(position);
-    const int64_t at = fork_ == MacFork::kData ? volume_.SeekDataFork(file_, to, 0)
-                                               : volume_.SeekResourceFork(file_, to, 0);
-    return at == to ? FileResult::kOk : FileResult::kFailed;
+    const Result<uint32_t> at = fork_ == MacFork::kData ? volume_.SeekDataFork(file_, to, 0)
+                                                        : volume_.SeekResourceFork(file_, to, 0);
+    return at == static_cast<uint32_t>(position) ? FileResult::kOk : FileResult::kFailed;
   }
 
  private:
@@ -74,10 +68,11 @@ class HfsFileWriter : public MacFileWriter {
   HfsFileWriter& operator=(const HfsFileWriter&) = delete;
 
   FileResult Write(MacFork fork, const uint8_t* data, uint32_t count) override {
-    const int64_t written = fork == MacFork::kData ? volume_.WriteDataFork(file_, data, count)
-                                                   : volume_.WriteResourceFork(file_, data, count);
+    const Result<uint32_t> written = fork == MacFork::kData
+                                         ? volume_.WriteDataFork(file_, data, count)
+                                         : volume_.WriteResourceFork(file_, data, count);
     if (written == count) return FileResult::kOk;
-    return written < 0 ? static_cast<FileResult>(written) : FileResult::kFailed;
+    return written.Ok() ? FileResult::kFailed : written.Failure();
   }
   FileResult Close() override { return volume_.CloseMacFile(file_); }
 

@@ -180,15 +180,14 @@ class MountedVolume : public MacVolume {
   Flag AdjustValence(uint32_t folderId, int16_t delta);
 
   // Forks of open files (fork_io.cpp, fork_write.cpp). Reads and writes answer the byte
-  // count (0 to 2^32 - 1) or a negative FileResult value; seeks the new position or -1:
-  // int64_t keeps them apart.
+  // count (0 to 2^32 - 1) or their failure; seeks the new position or kFailed.
   //
   // Writing a file:
   //   MacFile file;
   //   if (volume.OpenMacFile("Folder:Name", kOpenCreate | kOpenTruncate | kOpenWrite, file)
   //       != FileResult::kOk) ...                      // -2 -3 -4 -9 -13 ...
   //   SetFileTypeCreator(file, {'T','E','X','T'}, {'t','t','x','t'});
-  //   volume.WriteDataFork(file, bytes, n);          // n, or -7 / -8 (full) / -12
+  //   volume.WriteDataFork(file, bytes, n);          // n, or -7 / -8 (full) / -12 ...
   //   volume.WriteResourceFork(file, bytes, m);
   //   volume.CloseMacFile(file);                     // lengths, extents, type: one commit
   // Every change to the catalog and the bitmap is committed as it happens (creation,
@@ -196,12 +195,12 @@ class MountedVolume : public MacVolume {
   // disk is consistent at every step, and a write that fails (volume full, a failed block
   // write) leaves the file as it was before that write, its earlier bytes kept.
   FileResult OpenMacFile(std::string_view path, uint8_t flags, MacFile& file);
-  int64_t ReadDataFork(MacFile& file, uint8_t* buffer, uint32_t count);
-  int64_t ReadResourceFork(MacFile& file, uint8_t* buffer, uint32_t count);
-  int64_t WriteDataFork(MacFile& file, const uint8_t* buffer, uint32_t count);
-  int64_t WriteResourceFork(MacFile& file, const uint8_t* buffer, uint32_t count);
-  int64_t SeekDataFork(MacFile& file, int64_t offset, int origin);
-  int64_t SeekResourceFork(MacFile& file, int64_t offset, int origin);
+  Result<uint32_t> ReadDataFork(MacFile& file, uint8_t* buffer, uint32_t count);
+  Result<uint32_t> ReadResourceFork(MacFile& file, uint8_t* buffer, uint32_t count);
+  Result<uint32_t> WriteDataFork(MacFile& file, const uint8_t* buffer, uint32_t count);
+  Result<uint32_t> WriteResourceFork(MacFile& file, const uint8_t* buffer, uint32_t count);
+  Result<uint32_t> SeekDataFork(MacFile& file, int64_t offset, int origin);
+  Result<uint32_t> SeekResourceFork(MacFile& file, int64_t offset, int origin);
   // Writes back what a writer changed (buffers, lengths, extents, type, creator, flags) and
   // releases the file's memory either way.
   FileResult CloseMacFile(MacFile& file);
@@ -270,8 +269,8 @@ class MountedVolume : public MacVolume {
   Status TransferAllocBlocks(bool write, uint16_t first, uint16_t count, uint8_t* buffer);
 
   // fork_io.cpp, fork_write.cpp
-  int64_t ReadFork(MacFile& file, const ForkLayout& fork, uint8_t* buffer, uint32_t count);
-  int64_t WriteFork(MacFile& file, const ForkLayout& fork, const uint8_t* buffer, uint32_t count);
+  Result<uint32_t> ReadFork(MacFile& file, const ForkLayout& fork, uint8_t* buffer, uint32_t count);
+  Result<uint32_t> WriteFork(MacFile& file, const ForkLayout& fork, const uint8_t* buffer, uint32_t count);
   // Inserts a new, empty file record and hands back its key and record.
   FileResult CreateFileRecord(const MacPathParts& parts, KeyBuffer& keyOut, RecordBuffer& recordOut,
                               TreeCursor& placed);
@@ -283,7 +282,7 @@ class MountedVolume : public MacVolume {
   FileResult FreeFileBlocks(const uint8_t* fileRecord);
   bool FolderIsInside(uint32_t folderId, uint32_t ancestorId);
   FileResult RewriteThread(uint32_t id, uint32_t newParent, std::string_view newName);
-  int64_t SeekFork(MacFile& file, const ForkLayout& fork, int64_t offset, int origin);
+  Result<uint32_t> SeekFork(MacFile& file, const ForkLayout& fork, int64_t offset, int origin);
   bool FillForkBuffer(ForkState& fork, uint16_t fileBlock);
   bool FlushForkBuffer(ForkState& fork);
 

@@ -14,21 +14,15 @@ std::string JoinPath(std::string path, std::span<const WalkItem> folders) {
   return path;
 }
 
-std::string JoinRowNames(std::span<const ListRow> rows, size_t count) {
-  std::string path;
-  for (size_t i = 0; i < count; ++i) path = JoinPcPath(path, rows[i].name);
-  return path;
-}
-
 // A selected folder or file as the walk takes it: a link to a folder is never entered. (A
 // file row is never a folder, linked or not.)
-WalkItem SelectedItem(const std::string& base, RowKind kind, const std::string& name) {
+WalkItem SelectedItem(const std::string& base, bool folder, const std::string& name) {
   PcItemInfo info;
-  if (kind == RowKind::kFolder && GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk &&
+  if (folder && !name.empty() && GetPcItemInfo(JoinPcPath(base, name), info) == PcStatus::kOk &&
       info.link && info.kind == PcItemKind::kFolder) {
     return {WalkItemKind::kFolderLink, name, 0, {}};
   }
-  return {kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, 0, {}};
+  return {folder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, 0, {}};
 }
 
 }  // namespace
@@ -49,31 +43,7 @@ void PcSelection::Add(WalkItem item) {
 }
 
 void PcSelection::AddNamed(const std::string& name, bool folder) {
-  Add(SelectedItem(base, folder ? RowKind::kFolder : RowKind::kFile, name));
-}
-
-PcSelection::PcSelection(const ListModel& pcList) {
-  const std::span<const ListRow> rows = pcList.Rows();
-  const size_t pathRows = pcList.FirstContentRow();
-  base = JoinRowNames(rows, pathRows);
-  chosenRow = pathRows;
-  for (const size_t index : pcList.SelectedIndices()) {
-    const ListRow& row = rows[index];
-    if (index < pathRows) {
-      // A selected path row: that one folder, from its parent; the root row is the root.
-      PcSelection one;
-      one.chosenRow = index;
-      one.base = JoinRowNames(rows, std::max<size_t>(index, 1));
-      one.Add(index == 0 ? WalkItem{WalkItemKind::kFolder, "", 0, {}}
-                         : SelectedItem(one.base, RowKind::kFolder, row.name));
-      *this = std::move(one);
-      return;
-    }
-    if ((row.kind == RowKind::kFolder || row.kind == RowKind::kFile) && !row.name.empty() &&
-        row.name != "." && row.name != "..") {
-      Add(SelectedItem(base, row.kind, row.name));
-    }
-  }
+  Add(SelectedItem(base, folder, name));
 }
 
 FolderListing PcWalk::Lister::ListFolder(std::span<const WalkItem> path) {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "pcfs/list_model.h"
 #include "pcfs/selection_walk.h"
 
 namespace tessaport {
@@ -22,18 +21,12 @@ namespace tessaport {
 // its folders and files.
 struct PcSelection {
   std::string base;
-  size_t chosenRow = 0;  // the PC list's row the walk took
+  size_t chosenRow = 0;  // made from a list: the list's row the walk took
   std::vector<WalkItem> folders;
   std::vector<WalkItem> files;
 
-  PcSelection() = default;
-  // The PC list's selection. The PC list's path rows hold the folder shown: row 0 the
-  // root's path, then the name of each folder below it. Selected path rows walk only the
-  // first of them, as one folder; the root row gives a folder with an empty name (the root
-  // itself). Otherwise the selected folder and file rows are walked. (A list is one way of
-  // naming the items, so it converts.)
-  PcSelection(const ListModel& pcList);  // NOLINT(google-explicit-constructor)
-  // An item of `base` by its name: a folder that is a link comes as a folder link.
+  // An item of `base` by its name: a folder that is a link comes as a folder link. A
+  // folder with an empty name is `base` itself.
   void AddNamed(const std::string& name, bool folder);
   bool Empty() const { return folders.empty() && files.empty(); }
 

@@ -7,19 +7,19 @@ namespace tessaport {
 void CopyProgress::Start(uint64_t pieces) {
   range_ = pieces;
   position_ = 0;
-  shell_.SetProgressRange(range_);
-  shell_.SetProgressPosition(0);
+  report_.SetRange(range_);
+  report_.SetPosition(0);
 }
 
 bool CopyProgress::Step() {
   // Translations that grow their input (BinHex, text) write more pieces than the file has:
   // the bar stays full.
-  if (position_ < range_) shell_.SetProgressPosition(++position_);
+  if (position_ < range_) report_.SetPosition(++position_);
   return !Cancelled();
 }
 
 bool CopyProgress::Cancelled() {
-  if (!cancelled_) cancelled_ = shell_.CancelRequested();
+  if (!cancelled_) cancelled_ = report_.CancelRequested();
   return cancelled_;
 }
 

@@ -1,29 +1,29 @@
 // The progress of one file in the copy engine: the bar runs from 0 to the file's count of
 // pieces, and moves one step each time a piece reaches the target. Between pieces it asks
-// the Shell whether the user pressed Cancel; once pressed, the target refuses further
+// the copy's report whether the user pressed Cancel; once pressed, the target refuses further
 // pieces, so the translator stops with a write error that the engine knows as a cancel.
 #pragma once
 
 #include <cstdint>
 
 #include "transfer/byte_stream.h"
-#include "transfer/shell.h"
+#include "transfer/copy_report.h"
 
 namespace tessaport {
 
 class CopyProgress {
  public:
-  explicit CopyProgress(Shell& shell) : shell_(shell) {}
+  explicit CopyProgress(CopyReport& report) : report_(report) {}
 
   // Sets the bar to 0..`pieces` at 0 for the next file.
   void Start(uint64_t pieces);
   // One piece written; false when the user has pressed Cancel.
   bool Step();
-  // Asks the Shell (between items too); remembers a cancel.
+  // Asks the report (between items too); remembers a cancel.
   bool Cancelled();
 
  private:
-  Shell& shell_;
+  CopyReport& report_;
   uint64_t range_ = 0;
   uint64_t position_ = 0;
   bool cancelled_ = false;

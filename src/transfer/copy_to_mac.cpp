@@ -7,7 +7,7 @@
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_walk.h"
-#include "transfer/copy_messages.h"
+#include "transfer/copy_log.h"
 #include "transfer/copy_progress.h"
 #include "transfer/file_type_tables.h"
 #include "transfer/translator_registry.h"
@@ -36,15 +36,19 @@ struct PreparedFile {
 
 class ToMacRun {
  public:
-  explicit ToMacRun(PcToMacJob& job)
-      : job_(job), progress_(job.shell), written_(job.written ? *job.written : ownWritten_) {}
+  ToMacRun(const CopyToMacRequest& request, MacCopyTarget& target, CopyReport& report,
+           MacTargetsWritten* written)
+      : request_(request),
+        target_(target),
+        report_(report),
+        progress_(report),
+        log_(report),
+        written_(written ? *written : ownWritten_) {}
 
   CopyOutcome Run() {
-    Shell& shell = job_.shell;
-    shell.SetWaitCursor(true);
-    shell.OpenProgress(copy_text::kCopyingPcFiles);
-    PcWalk walk(job_.sources, WalkOrder::kCopy);
-    folders_.push_back({job_.macFolderId, false});
+    report_.Started(CopyDirection::kToMac);
+    PcWalk walk(request_.sources, WalkOrder::kCopy);
+    folders_.push_back({request_.destinationFolder, false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
       if (!item) break;
@@ -52,10 +56,9 @@ class ToMacRun {
       if (pendingItems_ >= kSettleItems) Settle();
     }
     Settle();
-    outcome_.cancelled = progress_.Cancelled();
-    shell.CloseProgress();
-    shell.SetWaitCursor(false);
-    return outcome_;
+    CopyOutcome outcome = log_.Finish(progress_.Cancelled());
+    report_.Finished();
+    return outcome;
   }
 
  private:
@@ -67,7 +70,7 @@ class ToMacRun {
   };
 
   void Handle(const WalkItem& item, const PcWalk& walk) {
-    item_ = walk.ItemPath(item);
+    log_.SetItem(walk.ItemPath(item));
     switch (item.kind) {
       case WalkItemKind::kFolder:
         folders_.push_back(folders_.back().id == 0 ? MacFolder{0, false} : MakeFolder(item.name));
@@ -78,47 +81,36 @@ class ToMacRun {
       case WalkItemKind::kFile:
         // The files of a folder that could not be made have nowhere to go; the folder's
         // failure was shown.
-        if (folders_.back().id != 0) CopyFile(item_, item.name, folders_.back().id);
+        if (folders_.back().id != 0) CopyFile(log_.Item(), item.name, folders_.back().id);
         break;
       case WalkItemKind::kUnreadableFolder:
-        Fail(copy_text::Format(copy_text::kPcFolderUnreadable, {item.name, item.error}));
+        log_.Failed(CopyError::kPcFolderUnreadable, item.name, item.error);
         break;
       case WalkItemKind::kFolderLink:
-        Fail(copy_text::Format(copy_text::kFolderLinkSkipped, {item.name}));
+        log_.Failed(CopyError::kFolderLink, item.name);
         break;
     }
   }
 
-  // Shows a failure of the item in hand and counts it.
-  void Fail(std::string text) {
-    ++outcome_.failures;
-    Note(std::move(text), true);
-  }
-  void Fail(std::string_view text) { Fail(std::string(text)); }
-  void Note(std::string text, bool failed) {
-    job_.shell.ShowMessage(copy_text::StatusMessage(text, item_));
-    outcome_.notCopied.push_back({item_, std::move(text), failed});
-  }
-
-  // True (after a failure shown) when an earlier item of this copy was written to `name`
-  // in the folder: this item would replace it.
+  // True (after a failure reported) when an earlier item of this copy was written to
+  // `name` in the folder: this item would replace it.
   bool WrittenByThisCopy(uint32_t folderId, const std::string& name) {
     const WrittenTarget* earlier = written_.Find(folderId, name);
     if (earlier == nullptr) return false;
-    Fail(copy_text::Format(copy_text::kSameTarget, {earlier->name, earlier->source}));
+    log_.Failed(CopyError::kSameTarget, earlier->name, earlier->source);
     return true;
   }
 
   // The folder made (or found: copying into a folder that exists adds to it); ID 0 after a
-  // failure shown.
+  // failure reported.
   MacFolder MakeFolder(const std::string& pcName) {
     const std::optional<std::string> name = MacNameOf(pcName);
     if (!name) {
-      Fail(copy_text::Format(copy_text::kNoMacName, {pcName}));
+      log_.Failed(CopyError::kNoMacName, pcName);
       return {0, false};
     }
-    job_.shell.SetProgressItem(copy_text::Format(copy_text::kCreatingMacFolder, {pcName}));
-    MacCopyTarget& target = job_.target;
+    report_.FolderStarted(CopyDirection::kToMac, pcName);
+    MacCopyTarget& target = target_;
     const uint32_t parentId = folders_.back().id;
     if (WrittenByThisCopy(parentId, *name)) return {0, false};
     const MacItemLookup found = target.Lookup(parentId, *name);
@@ -128,24 +120,20 @@ class ToMacRun {
     uint32_t folderId = 0;
     if (found.result != FileResult::kOk || found.kind != MacItemKind::kNone ||
         target.CreateFolder(parentId, *name, folderId) != FileResult::kOk) {
-      Fail(copy_text::kMacFolderNotCreated);
+      log_.Failed(CopyError::kMacFolderNotCreated);
       return {0, false};
     }
-    written_.Add(parentId, *name, {item_, MacRomanToUtf8(*name)});
+    written_.Add(parentId, *name, {log_.Item(), MacRomanToUtf8(*name)});
     ++pendingItems_;
     return {folderId, true};
   }
 
   // Has the target write what it holds. When that fails, the files copied since the last
-  // Settle are gone again: they count as failed, under one message, and the files still to
-  // come for the folders that went with them are skipped.
+  // Settle are gone again: they count as failed, reported once, and the files still to come
+  // for the folders that went with them are skipped.
   void Settle() {
-    const bool failed = job_.target.Settle() != FileResult::kOk;
-    if (failed) {
-      outcome_.filesCopied -= unsettledFiles_;
-      Fail(copy_text::kMacWriteError);
-      if (unsettledFiles_ > 1) outcome_.failures += unsettledFiles_ - 1;
-    }
+    const bool failed = target_.Settle() != FileResult::kOk;
+    if (failed) log_.LostSince(unsettledFiles_);
     for (MacFolder& folder : folders_) {
       if (failed && folder.unsettled) folder.id = 0;
       folder.unsettled = false;
@@ -154,17 +142,17 @@ class ToMacRun {
     unsettledFiles_ = 0;
   }
 
-  // Reads and checks what precedes the forks; false after a failure shown. The Macintosh
-  // name is the PC name's unless the translation gives one.
+  // Reads and checks what precedes the forks; false after a failure reported. The
+  // Macintosh name is the PC name's unless the translation gives one.
   bool Prepare(PcFileIn& in, const Translator& translator, std::string& macName, ToMacPlan& plan) {
     const std::optional<std::string> name = MacNameOf(in.name);
     if (!name) {
-      Fail(copy_text::Format(copy_text::kNoMacName, {in.name}));
+      log_.Failed(CopyError::kNoMacName, in.name);
       return false;
     }
     const TransferStatus status = translator.Prepare(in, plan);
     if (status != TransferStatus::kOk) {
-      Fail(copy_text::RefusalText(status, translator));
+      log_.Refused(status, translator.Id());
       return false;
     }
     macName = plan.facts.name.empty() ? *name : plan.facts.name;
@@ -175,7 +163,7 @@ class ToMacRun {
   std::string FreeTemporaryName(uint32_t folderId) {
     for (uint32_t n = 1; n < 100000; ++n) {
       std::string name = "Tessaport part " + std::to_string(n);
-      const MacItemLookup found = job_.target.Lookup(folderId, name);
+      const MacItemLookup found = target_.Lookup(folderId, name);
       if (found.result != FileResult::kOk) return {};
       if (found.kind == MacItemKind::kNone) return name;
     }
@@ -183,32 +171,30 @@ class ToMacRun {
   }
 
   void CopyFile(const std::string& pcPath, const std::string& pcName, uint32_t folderId) {
-    const Preferences& preferences = job_.preferences;
+    const CopyTranslation& translation = request_.translation;
     const PcExtensionRow& row = kPcExtensionTable[FindPcExtension(pcName)];
-    const bool autoDetect = preferences.translation == Translation::kAutoDetect;
-    if (autoDetect) outcome_.detectedType = row.translation;
+    const bool autoDetect = translation.setting == Translation::kAutoDetect;
+    if (autoDetect) log_.Detected(row.translation);
     PcFileSource source(pcPath);
     if (source.NotAFile()) {
-      ++outcome_.skipped;
-      Note(std::string(copy_text::kNotFileOrFolder), false);
+      log_.Skipped(CopyError::kNotFileOrFolder);
       return;
     }
     if (!source.IsOpen()) {
-      Fail(copy_text::kPcFileNotOpened);
+      log_.Failed(CopyError::kPcFileNotOpened);
       return;
     }
     const Translator& translator =
-        ChooseToMac(preferences.translation, static_cast<TranslationType>(preferences.translationType),
-                    row, source, pcPath);
+        ChooseToMac(translation.setting, translation.manualType, row, source, pcPath);
     PcFileIn in{source, pcPath, pcName, row, autoDetect};
     PreparedFile file;
     if (!Prepare(in, translator, file.macName, file.plan)) return;
     if (WrittenByThisCopy(folderId, file.macName)) return;
-    const uint32_t failuresBefore = outcome_.failures;
+    const uint32_t failuresBefore = log_.Failures();
 
     // A new name is written in place; a file that has the name is replaced only by a whole
     // new one, written under a temporary name.
-    MacCopyTarget& target = job_.target;
+    MacCopyTarget& target = target_;
     std::string writtenName = file.macName;
     std::string finalName = file.macName;
     const MacFileFacts& facts = file.plan.facts;
@@ -216,13 +202,13 @@ class ToMacRun {
     const bool replacing = created == FileResult::kExists;
     if (replacing) {
       // What came before is written first, so that the new version can be written alone
-      // (see Replace); after a failure there the cause was shown.
+      // (see Replace); after a failure there the cause was reported.
       Settle();
-      if (outcome_.failures > failuresBefore) return;
+      if (log_.Failures() > failuresBefore) return;
       // The file replaced keeps its name as the volume has it (its case may differ).
       const MacItemLookup existing = target.Lookup(folderId, file.macName);
       if (existing.locked) {
-        Fail(copy_text::kFileLocked);
+        log_.Failed(CopyError::kFileLocked);
         return;
       }
       if (existing.kind == MacItemKind::kFile && !existing.name.empty()) finalName = existing.name;
@@ -231,11 +217,11 @@ class ToMacRun {
                                     : target.CreateFile(folderId, writtenName, facts);
     }
     if (created != FileResult::kOk) {
-      Fail(copy_text::kMacFileNotCreated);
+      log_.Failed(CopyError::kMacFileNotCreated);
       return;
     }
-    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::CopyDirection::kToMac, translator,
-                                                   preferences.translation, row.description, pcName));
+    report_.FileStarted(
+        {CopyDirection::kToMac, translator, translation.setting, row.description, pcName});
     progress_.Start(file.plan.pieces);
     ProgressSink data(target.DataFork(), progress_);
     ProgressSink resource(target.ResourceFork(), progress_);
@@ -243,7 +229,7 @@ class ToMacRun {
     const FileResult closed = target.CloseFile();
     if (status == TransferStatus::kOk && closed == FileResult::kOk &&
         (!replacing || Replace(folderId, writtenName, finalName))) {
-      ++outcome_.filesCopied;
+      log_.Copied();
       ++unsettledFiles_;
       ++pendingItems_;
       written_.Add(folderId, finalName, {pcPath, MacRomanToUtf8(finalName)});
@@ -252,9 +238,12 @@ class ToMacRun {
       return;
     }
     static_cast<void>(target.DeleteFile(folderId, writtenName));
-    if (progress_.Cancelled()) return;
-    Fail(status == TransferStatus::kSourceReadError ? copy_text::kPcReadError
-                                                    : copy_text::kMacWriteError);
+    if (progress_.Cancelled()) {
+      log_.Cancelled();
+      return;
+    }
+    log_.Failed(status == TransferStatus::kSourceReadError ? CopyError::kPcReadError
+                                                           : CopyError::kMacWriteError);
     // The blocks of the file given up come free for the next files once this is written.
     Settle();
   }
@@ -264,7 +253,7 @@ class ToMacRun {
   // takes the name and the old one is deleted, all in the next commit. A crash at any
   // point leaves the old or the new version under the name.
   bool Replace(uint32_t folderId, const std::string& temporary, const std::string& name) {
-    MacCopyTarget& target = job_.target;
+    MacCopyTarget& target = target_;
     if (target.Settle() != FileResult::kOk) return false;
     const std::string aside = FreeTemporaryName(folderId);
     if (aside.empty() || target.RenameItem(folderId, name, aside) != FileResult::kOk) return false;
@@ -276,12 +265,13 @@ class ToMacRun {
     return true;
   }
 
-  PcToMacJob& job_;
+  const CopyToMacRequest& request_;
+  MacCopyTarget& target_;
+  CopyReport& report_;
   CopyProgress progress_;
-  CopyOutcome outcome_;
+  CopyLog log_;  // names the item in hand by its PC path
   MacTargetsWritten ownWritten_;
   MacTargetsWritten& written_;
-  std::string item_;  // the PC path of the item in hand, as messages name it
   std::vector<MacFolder> folders_;  // the Macintosh folder of each level entered
   uint32_t pendingItems_ = 0;       // changes since the last Settle
   uint32_t unsettledFiles_ = 0;     // files copied since the last Settle
@@ -289,6 +279,9 @@ class ToMacRun {
 
 }  // namespace
 
-CopyOutcome CopyPcItemsToMac(PcToMacJob& job) { return ToMacRun(job).Run(); }
+CopyOutcome CopyPcItemsToMac(const CopyToMacRequest& request, MacCopyTarget& target,
+                             CopyReport& report, MacTargetsWritten* written) {
+  return ToMacRun(request, target, report, written).Run();
+}
 
 }  // namespace tessaport

@@ -1,7 +1,7 @@
 // Copy to Macintosh: PC items of one folder (files, and folders with everything in them;
 // the PC list's selection, or items named on a command line) into a folder of the open
 // Macintosh volume, each file through the translation the registry chooses for the
-// preferences' setting.
+// request's setting.
 //
 // What can be checked of a PC file is checked before the volume is touched: a MacBinary
 // file's length against its header, a BinHex file decoded whole with its checksums, a PCX
@@ -12,32 +12,21 @@
 //
 // A copy never replaces what it wrote itself: a later item whose Macintosh name (compared
 // as the volume compares names) an earlier item took fails. Only plain files and folders
-// are copied; a pipe, a socket or a device is left out with a message naming it.
+// are copied; a pipe, a socket or a device is left out, with an outcome naming it.
 #pragma once
 
-#include <cstdint>
-
-#include "pcfs/pc_walk.h"
 #include "transfer/copy_outcome.h"
+#include "transfer/copy_report.h"
+#include "transfer/copy_request.h"
 #include "transfer/mac_copy_target.h"
-#include "transfer/preferences.h"
-#include "transfer/shell.h"
 #include "transfer/written_targets.h"
 
 namespace tessaport {
 
-struct PcToMacJob {
-  Shell& shell;
-  const Preferences& preferences;
-  MacCopyTarget& target;
-  // The PC items to copy (the PC list's selected rows convert to it).
-  PcSelection sources;
-  uint32_t macFolderId;     // the Macintosh folder to copy into
-  // What the copy has written, shared by the jobs of one command; each job keeps its own
-  // when none is given.
-  MacTargetsWritten* written = nullptr;
-};
-
-CopyOutcome CopyPcItemsToMac(PcToMacJob& job);
+// Copies the request's PC items into its Macintosh folder on `target`, telling `report` as
+// it goes. `written`, when given, is what earlier copies of the same command wrote (shared
+// so that no item replaces another's file); otherwise the copy keeps its own.
+CopyOutcome CopyPcItemsToMac(const CopyToMacRequest& request, MacCopyTarget& target,
+                             CopyReport& report, MacTargetsWritten* written = nullptr);
 
 }  // namespace tessaport

@@ -9,7 +9,7 @@
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_target_folder.h"
-#include "transfer/copy_messages.h"
+#include "transfer/copy_log.h"
 #include "transfer/copy_progress.h"
 #include "transfer/file_type_tables.h"
 #include "transfer/mac_fork_source.h"
@@ -20,18 +20,6 @@
 namespace tessaport {
 
 namespace {
-
-SaveFileRequest SaveRequest(const std::string& folder, const std::string& name) {
-  return {"Select a Filename",
-          folder,
-          name,
-          {{"All Files (*.*)", "*.*"},
-           {"MacBinary II (*.BIN)", "*.bin"},
-           {"BinHex (*.HQX)", "*.hqx"},
-           {"ASCII Text (*.TXT)", "*.txt"},
-           {"TIFF (*.TIF)", "*.tif"}},
-          true};
-}
 
 // The hidden name a file is written under before it takes its own.
 std::string TemporaryPathFor(const std::string& target) {
@@ -50,38 +38,42 @@ constexpr size_t kMaxPcFiles = 2;
 
 class ToPcRun {
  public:
-  explicit ToPcRun(MacToPcJob& job)
-      : job_(job), progress_(job.shell), written_(job.written ? *job.written : ownWritten_) {}
+  ToPcRun(const CopyToPcRequest& request, MacVolume& volume, MacFolderSource& folders,
+          CopyReport& report, PcCopyMemory& memory)
+      : request_(request),
+        volume_(volume),
+        macFolders_(folders),
+        report_(report),
+        progress_(report),
+        log_(report),
+        memory_(memory) {}
 
   CopyOutcome Run() {
-    Shell& shell = job_.shell;
-    shell.SetWaitCursor(true);
-    shell.OpenProgress(copy_text::kCopyingMacFiles);
-    MacSelectionWalk walk(job_.folders, job_.sources, job_.macFolderId, WalkOrder::kCopy);
-    folders_.push_back({PcTargetFolder::OpenChosen(job_.pcFolder), false});
+    report_.Started(CopyDirection::kToPc);
+    MacSelectionWalk walk(macFolders_, request_.sources, request_.sourceFolder, WalkOrder::kCopy);
+    folders_.push_back({PcTargetFolder::OpenChosen(request_.destinationFolder), false});
     while (!progress_.Cancelled()) {
       const std::optional<WalkItem> item = walk.Next();
       if (!item) break;
-      item_ = MacItemPath(walk, *item);
+      log_.SetItem(MacItemPath(walk, *item));
       Handle(*item, walk.CurrentFolderId());
     }
-    outcome_.cancelled = progress_.Cancelled();
-    shell.CloseProgress();
-    shell.SetWaitCursor(false);
-    return outcome_;
+    CopyOutcome outcome = log_.Finish(progress_.Cancelled());
+    report_.Finished();
+    return outcome;
   }
 
  private:
   // A PC folder of the walk; `skipped` when a link had its name: its items are not copied
-  // (the folder's failure was shown).
+  // (the folder's failure was reported).
   struct PcFolder {
     PcTargetFolder folder;
     bool skipped;
   };
 
-  // The item's Macintosh path in colon syntax, as messages name it.
+  // The item's Macintosh path in colon syntax, as outcomes name it.
   std::string MacItemPath(const MacSelectionWalk& walk, const WalkItem& item) const {
-    std::string path = job_.macFolderPath;
+    std::string path = request_.sourceFolderPath;
     for (const WalkItem& folder : walk.Path()) path += (path.empty() ? "" : ":") + folder.name;
     path += (path.empty() ? "" : ":") + item.name;
     return MacRomanToUtf8(path);
@@ -90,15 +82,14 @@ class ToPcRun {
   void Handle(const WalkItem& item, uint32_t folderId) {
     switch (item.kind) {
       case WalkItemKind::kFolder: {
-        job_.shell.SetProgressItem(
-            copy_text::Format(copy_text::kCreatingPcFolder, {MacRomanToUtf8(item.name)}));
+        report_.FolderStarted(CopyDirection::kToPc, MacRomanToUtf8(item.name));
         PcFolder child{{}, folders_.back().skipped};
         // A folder that cannot be made is not reported here: each file meant for it fails
         // to be created and says so. A link in its place is never followed.
         if (!child.skipped &&
             folders_.back().folder.Enter(PcNameFromMacName(item.name), child.folder) ==
                 PcStatus::kLink) {
-          Fail(std::string(copy_text::kPcFolderIsLink));
+          log_.Failed(CopyError::kPcFolderIsLink);
           child.skipped = true;
         }
         folders_.push_back(std::move(child));
@@ -111,61 +102,45 @@ class ToPcRun {
         if (!folders_.back().skipped) CopyFile(item.name, folderId);
         break;
       case WalkItemKind::kUnreadableFolder:
-        Fail(copy_text::Format(copy_text::kMacFolderUnreadable,
-                               {MacRomanToUtf8(item.name), item.error}));
+        log_.Failed(CopyError::kMacFolderUnreadable, MacRomanToUtf8(item.name), item.error);
         break;
       case WalkItemKind::kFolderLink:
         break;  // the Macintosh side has none
     }
   }
 
-  // Shows a failure of the item in hand and counts it.
-  void Fail(std::string text) {
-    ++outcome_.failures;
-    job_.shell.ShowMessage(copy_text::StatusMessage(text, item_));
-    outcome_.notCopied.push_back({item_, std::move(text), true});
-  }
-
-  // The PC path to write, or nothing when the user cancelled the save dialog; empty when
-  // the folder to write into could not be made.
+  // The PC path to write, or nothing when the user declined to name it; empty when the
+  // folder to write into could not be made.
   std::optional<std::string> TargetPath(const std::string& name) {
-    const Preferences& preferences = job_.preferences;
+    const PcFileNaming naming = request_.options.pcNaming;
     const PcTargetFolder& folder = folders_.back().folder;
-    if (!preferences.autoFileNaming) {
-      job_.shell.SetWaitCursor(false);
-      std::optional<std::string> chosen =
-          job_.shell.AskSaveFile(SaveRequest(folder.ShownPath(), name));
-      job_.shell.SetWaitCursor(true);
-      return chosen;
-    }
+    if (naming == PcFileNaming::kAsk) return report_.ChoosePcPath(folder.ShownPath(), name);
     if (!folder.IsOpen()) return std::string();
     const std::string path = JoinPcPath(folder.Path(), name);
-    return preferences.overwriteDupFiles ? path : FreePcPath(path, job_.duplicateCounter);
+    return naming == PcFileNaming::kReplace ? path : FreePcPath(path, memory_.duplicateCounter);
   }
 
   void CopyFile(const std::string& macName, uint32_t folderId) {
-    const Preferences& preferences = job_.preferences;
-    Result<std::unique_ptr<MacFileReader>> opened = job_.volume.OpenFile(folderId, macName);
+    const CopyTranslation& translation = request_.translation;
+    Result<std::unique_ptr<MacFileReader>> opened = volume_.OpenFile(folderId, macName);
     if (!opened.Ok()) {
-      Fail(std::string(copy_text::kMacFileNotOpened));
+      log_.Failed(CopyError::kMacFileNotOpened);
       return;
     }
     MacFileReader& file = **opened;
     const MacFileFacts facts = FactsOfEntry(file.Entry());
     const MacTypeRow& row = kMacTypeTable[FindMacType(facts.type)];
-    const bool autoDetect = preferences.translation == Translation::kAutoDetect;
-    if (autoDetect) outcome_.detectedType = row.translation;
-    const Translator& translator = ChooseToPc(
-        preferences.translation, static_cast<TranslationType>(preferences.translationType), row);
+    const bool autoDetect = translation.setting == Translation::kAutoDetect;
+    if (autoDetect) log_.Detected(row.translation);
+    const Translator& translator = ChooseToPc(translation.setting, translation.manualType, row);
     const std::optional<std::string> target =
         TargetPath(PcNameOfMacFile(macName, translator.PcExtension(row, autoDetect)));
     if (!target || target->empty()) {
-      if (target) Fail(std::string(copy_text::kPcFileNotOpened));
+      if (target) log_.Failed(CopyError::kPcFileNotOpened);
       return;
     }
     // The PC files: the target, then what the translation writes beside it.
-    TranslateOptions options = job_.options;
-    options.pcLineEnds = preferences.pcLineEnds;
+    const TranslateOptions options{request_.options.pcLineEnds, request_.options.appleDouble};
     std::array<std::string, kMaxPcFiles> targets{*target};
     size_t count = 1;
     for (std::string& companion : translator.CompanionPaths(*target, options)) {
@@ -198,14 +173,14 @@ class ToPcRun {
             static_cast<void>(DeletePcFile(written[j]));
           }
         }
-        if (!ours) Fail(std::string(copy_text::kPcFileNotOpened));
+        if (!ours) log_.Failed(CopyError::kPcFileNotOpened);
         return;
       }
       sinkList[i] = &sinks[i].emplace(*pcFiles[i], progress_);
     }
-    job_.shell.SetProgressItem(copy_text::ItemLine(copy_text::CopyDirection::kToPc, translator,
-                                                   preferences.translation, row.description,
-                                                   MacRomanToUtf8(macName)));
+    const std::string shownName = MacRomanToUtf8(macName);
+    report_.FileStarted(
+        {CopyDirection::kToPc, translator, translation.setting, row.description, shownName});
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
     MacForkSource data(file.Fork(MacFork::kData));
     MacForkSource resource(file.Fork(MacFork::kResource));
@@ -225,19 +200,22 @@ class ToPcRun {
       if (moved) written[i].clear();
     }
     if (moved) {
-      ++outcome_.filesCopied;
+      log_.Copied();
       for (size_t i = 0; i < count; ++i) Remember(targets[i]);
       return;
     }
     for (size_t i = 0; i < count; ++i) {
       if (!written[i].empty()) static_cast<void>(DeletePcFile(written[i]));
     }
-    if (progress_.Cancelled()) return;
+    if (progress_.Cancelled()) {
+      log_.Cancelled();
+      return;
+    }
     if (status == TransferStatus::kOk) {
-      Fail(std::string(copy_text::kPcFileNotOpened));  // the target could not take its name
+      log_.Failed(CopyError::kPcFileNotOpened);  // the target could not take its name
     } else {
-      Fail(std::string(status == TransferStatus::kTargetWriteError ? copy_text::kPcWriteError
-                                                                   : copy_text::kMacReadError));
+      log_.Failed(status == TransferStatus::kTargetWriteError ? CopyError::kPcWriteError
+                                                              : CopyError::kMacReadError);
     }
   }
 
@@ -252,17 +230,17 @@ class ToPcRun {
     return status == PcStatus::kOk && !info.link && info.kind == PcItemKind::kFolder;
   }
 
-  // True (after a failure shown) when the file at `target` was written by an earlier item
-  // of this copy under automatic naming. A name chosen in the save dialog is the user's.
+  // True (after a failure reported) when the file at `target` was written by an earlier
+  // item of this copy under automatic naming. A name the user chose is the user's.
   bool WrittenByThisCopy(const std::string& target) {
     PcItemInfo info;
-    if (!job_.preferences.autoFileNaming || GetPcItemInfo(target, info) != PcStatus::kOk ||
+    if (request_.options.pcNaming == PcFileNaming::kAsk || GetPcItemInfo(target, info) != PcStatus::kOk ||
         info.link) {
       return false;
     }
-    const WrittenTarget* earlier = written_.Find(info.device, info.inode);
+    const WrittenTarget* earlier = memory_.written.Find(info.device, info.inode);
     if (earlier == nullptr) return false;
-    Fail(copy_text::Format(copy_text::kSameTarget, {earlier->name, earlier->source}));
+    log_.Failed(CopyError::kSameTarget, earlier->name, earlier->source);
     return true;
   }
 
@@ -270,21 +248,25 @@ class ToPcRun {
     PcItemInfo info;
     if (GetPcItemInfo(target, info) != PcStatus::kOk || info.link) return;
     const size_t slash = target.rfind('/');
-    written_.Add(info.device, info.inode,
-                 {item_, slash == std::string::npos ? target : target.substr(slash + 1)});
+    memory_.written.Add(info.device, info.inode,
+                        {log_.Item(), slash == std::string::npos ? target : target.substr(slash + 1)});
   }
 
-  MacToPcJob& job_;
+  const CopyToPcRequest& request_;
+  MacVolume& volume_;
+  MacFolderSource& macFolders_;
+  CopyReport& report_;
   CopyProgress progress_;
-  CopyOutcome outcome_;
-  PcTargetsWritten ownWritten_;
-  PcTargetsWritten& written_;
+  CopyLog log_;  // names the item in hand by its Macintosh path
+  PcCopyMemory& memory_;
   std::vector<PcFolder> folders_;  // the PC folder of each level entered, outermost first
-  std::string item_;               // the Macintosh path of the item in hand
 };
 
 }  // namespace
 
-CopyOutcome CopyMacItemsToPc(MacToPcJob& job) { return ToPcRun(job).Run(); }
+CopyOutcome CopyMacItemsToPc(const CopyToPcRequest& request, MacVolume& volume,
+                             MacFolderSource& folders, CopyReport& report, PcCopyMemory& memory) {
+  return ToPcRun(request, volume, folders, report, memory).Run();
+}
 
 }  // namespace tessaport

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "fs/volume_results.h"
+
 namespace tessaport {
 
-enum class [[nodiscard]] MacListStatus : int16_t {
-  kOk = 0,
-  kDamaged = -1,   // the catalog could not be read to the folder's end
-  kNotFound = -2,  // no folder of that ID
-};
-
-const char* MacListStatusText(MacListStatus status);
+// Why a folder's listing failed: kDamaged (the catalog could not be read to the folder's
+// end) or kNotFound (no folder of that ID).
+const char* ListFailureText(FileResult result);
 
 enum class MacEntryKind : uint8_t { kFolder = 1, kFile = 2 };
 
@@ -37,8 +35,8 @@ class MacFolderSource {
  public:
   virtual ~MacFolderSource() = default;
   // Replaces `entries` with the folder's folders and files in catalog order (thread records
-  // left out). On kDamaged, `entries` holds those read before the damage.
-  virtual MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) = 0;
+  // left out): kOk, kDamaged (`entries` holds those read before the damage) or kNotFound.
+  virtual FileResult ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) = 0;
 };
 
 }  // namespace tessaport

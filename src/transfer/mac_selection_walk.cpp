@@ -9,18 +9,6 @@ namespace {
 // Files with both of these Finder flags are left out of the folders walked.
 constexpr uint16_t kUnwalkedFlags = 0xC000;
 
-std::vector<WalkItem> SelectedRows(const ListModel& macList, RowKind kind) {
-  std::vector<WalkItem> items;
-  const std::span<const ListRow> rows = macList.Rows();
-  for (size_t i = macList.FirstContentRow(); i < rows.size(); ++i) {
-    if (rows[i].selected && rows[i].kind == kind) {
-      items.push_back({kind == RowKind::kFolder ? WalkItemKind::kFolder : WalkItemKind::kFile,
-                       rows[i].name, rows[i].id, {}});
-    }
-  }
-  return items;
-}
-
 // The catalog's name order, made total by the bytes: a damaged catalog may hold two
 // names that it calls equal.
 int32_t CompareCatalogNames(std::string_view a, std::string_view b) {
@@ -30,17 +18,13 @@ int32_t CompareCatalogNames(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const char* MacListStatusText(MacListStatus status) {
-  switch (status) {
-    case MacListStatus::kOk: return "done";
-    case MacListStatus::kDamaged: return "the catalog is damaged";
-    case MacListStatus::kNotFound: return "the folder is not in the catalog";
+const char* ListFailureText(FileResult result) {
+  switch (result) {
+    case FileResult::kOk: return "done";
+    case FileResult::kDamaged: return "the catalog is damaged";
+    default: return "the folder is not in the catalog";
   }
-  return "unknown error";
 }
-
-MacSelection::MacSelection(const ListModel& macList)
-    : folders(SelectedRows(macList, RowKind::kFolder)), files(SelectedRows(macList, RowKind::kFile)) {}
 
 void MacSelection::Add(bool folder, const std::string& name, uint32_t id) {
   (folder ? folders : files).push_back({folder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, id, {}});
@@ -62,8 +46,8 @@ FolderListing MacSelectionWalk::Lister::ListFolder(std::span<const WalkItem> pat
   FolderListing listing;
   listing.identity = {0, folderId};
   entries_.clear();
-  const MacListStatus status = source_.ListFolder(folderId, entries_);
-  if (status != MacListStatus::kOk) listing.error = MacListStatusText(status);
+  const FileResult listed = source_.ListFolder(folderId, entries_);
+  if (listed != FileResult::kOk) listing.error = ListFailureText(listed);
   for (const MacFolderEntry& entry : entries_) {
     if (entry.kind == MacEntryKind::kFolder) {
       listing.folders.push_back({WalkItemKind::kFolder, entry.name, entry.id, {}});

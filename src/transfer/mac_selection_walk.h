@@ -10,8 +10,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "pcfs/list_model.h"
 #include "pcfs/selection_walk.h"
 #include "transfer/mac_folder_source.h"
 
@@ -22,11 +23,6 @@ struct MacSelection {
   std::vector<WalkItem> folders;
   std::vector<WalkItem> files;
 
-  MacSelection() = default;
-  // The selected folder and file rows of the Macintosh list (its content rows; selected
-  // path and volume rows are not walked). A list is one way of naming the items, so it
-  // converts.
-  MacSelection(const ListModel& macList);  // NOLINT(google-explicit-constructor)
   // An item by its catalog ID and name.
   void Add(bool folder, const std::string& name, uint32_t id);
 };

@@ -2,12 +2,12 @@
 
 namespace tessaport {
 
-MacListStatus ListMacFolder(MacVolume& volume, uint32_t folderId,
-                            std::vector<MacFolderEntry>& entries) {
+FileResult ListMacFolder(MacVolume& volume, uint32_t folderId,
+                         std::vector<MacFolderEntry>& entries) {
   entries.clear();
   std::vector<CatalogEntry> children;
   const FileResult read = volume.ReadFolder(folderId, children);
-  if (read != FileResult::kOk && read != FileResult::kDamaged) return MacListStatus::kNotFound;
+  if (read != FileResult::kOk && read != FileResult::kDamaged) return FileResult::kNotFound;
   for (const CatalogEntry& child : children) {
     MacFolderEntry entry;
     entry.kind = child.IsFolder() ? MacEntryKind::kFolder : MacEntryKind::kFile;
@@ -23,7 +23,7 @@ MacListStatus ListMacFolder(MacVolume& volume, uint32_t folderId,
     }
     entries.push_back(std::move(entry));
   }
-  return read == FileResult::kOk ? MacListStatus::kOk : MacListStatus::kDamaged;
+  return read;
 }
 
 }  // namespace tessaport

@@ -8,13 +8,13 @@ namespace tessaport {
 
 // The folder's folders and files in catalog order: kOk, kDamaged (with what was read before
 // the damage) or kNotFound.
-MacListStatus ListMacFolder(MacVolume& volume, uint32_t folderId,
-                            std::vector<MacFolderEntry>& entries);
+FileResult ListMacFolder(MacVolume& volume, uint32_t folderId,
+                         std::vector<MacFolderEntry>& entries);
 
 class VolumeFolderSource : public MacFolderSource {
  public:
   explicit VolumeFolderSource(MacVolume& volume) : volume_(volume) {}
-  MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
+  FileResult ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
     return ListMacFolder(volume_, folderId, entries);
   }
 

@@ -13,6 +13,7 @@
 #include "pcfs/pc_walk.h"
 #include "transfer/mac_selection_walk.h"
 #include "ui/delete_walk.h"
+#include "ui/list_selection.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -190,7 +191,7 @@ void ClientWindow::FillMacList() {
   for (const MacLevel& level : macPath_) macList_.AddPathRow(level.name, level.folderId);
   macDetails_.resize(macPath_.size());
   std::vector<MacFolderEntry> entries;
-  const MacListStatus status = mac_.ListFolder(mac_.CurrentFolder(), entries);
+  const FileResult status = mac_.ListFolder(mac_.CurrentFolder(), entries);
   for (const MacFolderEntry& entry : entries) {
     if (entry.kind == MacEntryKind::kFolder) {
       macList_.AddRow(RowKind::kFolder, entry.name, entry.id);
@@ -203,9 +204,9 @@ void ClientWindow::FillMacList() {
       macDetails_.push_back(DetailsOfMacEntry(entry));
     }
   }
-  if (status != MacListStatus::kOk) {
+  if (status != FileResult::kOk) {
     shell_.ShowMessage(ui_text::Status(std::string("Tessaport could not read this folder to its end: ") +
-                                       MacListStatusText(status) + "."));
+                                       ListFailureText(status) + "."));
   }
 }
 
@@ -435,7 +436,7 @@ void ClientWindow::MakeMacFolder(const std::string& name) {
         "colon."));
     return;
   }
-  if (mac_.Writer()->CreateMacFolder(mac_.CurrentFolder(), *macName) != MacWriteStatus::kOk) {
+  if (mac_.Writer()->CreateMacFolder(mac_.CurrentFolder(), *macName) != FileResult::kOk) {
     shell_.ShowMessage(ui_text::Status(ui_text::kMacFolderNotCreated));
   }
   FillMacList();
@@ -479,13 +480,12 @@ bool ClientWindow::Delete() {
 
 void ClientWindow::DeletePcSelection() {
   const ListModel content = ContentSelection(pcList_);
-  PcWalk walk(content, WalkOrder::kCopy);
+  PcWalk walk(PcSelectionOf(content), WalkOrder::kCopy);
   const auto countInside = [&walk](const WalkItem& folder) {
-    ListModel one;
-    one.AddPathRow(walk.FolderPath());
-    one.AddRow(RowKind::kFolder, folder.name);
-    one.Select(1);
-    PcWalk inside(one, WalkOrder::kCopy);
+    PcSelection one;
+    one.base = walk.FolderPath();
+    one.AddNamed(folder.name, true);
+    PcWalk inside(std::move(one), WalkOrder::kCopy);
     return CountItemsAfterFirst([&inside] { return inside.Next(); });
   };
   DeleteWalkedItems(shell_, preferences_.confirmDeletes,
@@ -512,12 +512,11 @@ void ClientWindow::DeleteMacSelection() {
     shell_.ShowMessage(ui_text::NotAvailable("Deleting Macintosh files and folders"));
     return;
   }
-  MacSelectionWalk walk(mac_, macList_, mac_.CurrentFolder(), WalkOrder::kCopy);
+  MacSelectionWalk walk(mac_, MacSelectionOf(macList_), mac_.CurrentFolder(), WalkOrder::kCopy);
   const auto countInside = [&](const WalkItem& folder) {
-    ListModel one;
-    one.AddRow(RowKind::kFolder, folder.name, folder.id);
-    one.Select(0);
-    MacSelectionWalk inside(mac_, one, walk.CurrentFolderId(), WalkOrder::kCopy);
+    MacSelection one;
+    one.Add(true, folder.name, folder.id);
+    MacSelectionWalk inside(mac_, std::move(one), walk.CurrentFolderId(), WalkOrder::kCopy);
     return CountItemsAfterFirst([&inside] { return inside.Next(); });
   };
   DeleteWalkedItems(shell_, preferences_.confirmDeletes,
@@ -526,10 +525,10 @@ void ClientWindow::DeleteMacSelection() {
                         [&](const WalkItem& item) { return MacShownPath(walk.Path(), item); },
                         countInside,
                         [&](const WalkItem& item) {
-                          return writer->DeleteMacFolder(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+                          return writer->DeleteMacFolder(walk.CurrentFolderId(), item.name) == FileResult::kOk;
                         },
                         [&](const WalkItem& item) {
-                          return writer->DeleteMacFile(walk.CurrentFolderId(), item.name) == MacWriteStatus::kOk;
+                          return writer->DeleteMacFile(walk.CurrentFolderId(), item.name) == FileResult::kOk;
                         },
                     });
   FillMacList();

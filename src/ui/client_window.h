@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
 #include "pcfs/pc_roots.h"
 #include "pcfs/selection_walk.h"
 #include "transfer/preferences.h"

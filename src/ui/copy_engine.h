@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
 #include "transfer/preferences.h"
 #include "transfer/shell.h"
 

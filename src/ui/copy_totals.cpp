@@ -6,12 +6,13 @@
 #include "pcfs/pc_walk.h"
 #include "transfer/copy_progress.h"
 #include "transfer/mac_selection_walk.h"
+#include "ui/list_selection.h"
 
 namespace tessaport {
 
 CopyTotals CountPcSelection(const ListModel& pcList, Translation translation) {
   CopyTotals totals;
-  PcWalk walk(pcList, WalkOrder::kCopy);
+  PcWalk walk(PcSelectionOf(pcList), WalkOrder::kCopy);
   while (const std::optional<WalkItem> item = walk.Next()) {
     if (item->kind != WalkItemKind::kFile) continue;
     PcItemInfo info;
@@ -26,7 +27,7 @@ CopyTotals CountPcSelection(const ListModel& pcList, Translation translation) {
 
 CopyTotals CountMacSelection(MacFolderSource& source, const ListModel& macList, uint32_t folderId) {
   CopyTotals totals;
-  MacSelectionWalk walk(source, macList, folderId, WalkOrder::kCopy);
+  MacSelectionWalk walk(source, MacSelectionOf(macList), folderId, WalkOrder::kCopy);
   std::map<uint32_t, std::map<uint32_t, uint64_t>> lengths;  // folder ID -> file ID -> bytes
   while (const std::optional<WalkItem> item = walk.Next()) {
     if (item->kind != WalkItemKind::kFile) continue;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
 #include "transfer/mac_folder_source.h"
 #include "transfer/preferences.h"
 

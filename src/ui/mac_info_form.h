@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
 #include "transfer/shell.h"
 #include "ui/mac_volume_session.h"
 

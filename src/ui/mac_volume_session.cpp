@@ -237,9 +237,9 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
   return OpenVolumeResult::kOk;
 }
 
-MacListStatus MacVolumeSession::ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) {
+FileResult MacVolumeSession::ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) {
   entries.clear();
-  if (!open_) return MacListStatus::kNotFound;
+  if (!open_) return FileResult::kNotFound;
   return ListMacFolder(*volume_, folderId, entries);
 }
 

@@ -112,7 +112,7 @@ class MacVolumeSession : public MacFolderSource {
   void SetCurrentFolder(uint32_t folderId) { currentFolder_ = folderId; }
 
   // The folder's folders and files in catalog order. Also what the selection walk reads.
-  MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override;
+  FileResult ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override;
 
   // The write side: null until one is installed (the session does not own it).
   MacWriter* Writer() const { return writer_; }

@@ -7,27 +7,19 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tessaport {
+#include "fs/volume_results.h"
 
-enum class [[nodiscard]] MacWriteStatus : int16_t {
-  kOk = 0,
-  kFailed = -1,
-  kNotFound = -2,
-  kExists = -3,
-  kNotEmpty = -5,
-  kDiskFull = -8,
-  kLocked = -16,  // a locked file: "The file is locked"
-};
+namespace tessaport {
 
 class MacWriter {
  public:
   virtual ~MacWriter() = default;
   // `name` is Mac Roman, 1 to 31 characters, without ":". Each call leaves the volume
-  // flushed and consistent, whether it succeeds or not.
-  virtual MacWriteStatus CreateMacFolder(uint32_t parentId, std::string_view name) = 0;
-  virtual MacWriteStatus DeleteMacFile(uint32_t parentId, std::string_view name) = 0;
+  // flushed and consistent, whether it succeeds or not, and answers as the volume does.
+  virtual FileResult CreateMacFolder(uint32_t parentId, std::string_view name) = 0;
+  virtual FileResult DeleteMacFile(uint32_t parentId, std::string_view name) = 0;
   // Removes an empty folder.
-  virtual MacWriteStatus DeleteMacFolder(uint32_t parentId, std::string_view name) = 0;
+  virtual FileResult DeleteMacFolder(uint32_t parentId, std::string_view name) = 0;
 };
 
 }  // namespace tessaport

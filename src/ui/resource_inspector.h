@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
 #include "transfer/resource_map.h"
 #include "transfer/shell.h"
 #include "ui/mac_info_form.h"

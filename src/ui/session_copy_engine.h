@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#include "transfer/copy_request.h"
 #include "ui/copy_engine.h"
 
 namespace tessaport {
+
+// The translation and options the preferences set for a copy.
+CopyTranslation CopyTranslationOf(const Preferences& preferences);
+CopyOptions CopyOptionsOf(const Preferences& preferences);
 
 class SessionCopyEngine : public CopyEngine {
  public:

@@ -11,9 +11,9 @@ class VolumeMacWriter : public MacWriter {
  public:
   // The session must outlive the writer; the calls come only while a volume is open.
   explicit VolumeMacWriter(MacVolumeSession& session) : session_(session) {}
-  MacWriteStatus CreateMacFolder(uint32_t parentId, std::string_view name) override;
-  MacWriteStatus DeleteMacFile(uint32_t parentId, std::string_view name) override;
-  MacWriteStatus DeleteMacFolder(uint32_t parentId, std::string_view name) override;
+  FileResult CreateMacFolder(uint32_t parentId, std::string_view name) override;
+  FileResult DeleteMacFile(uint32_t parentId, std::string_view name) override;
+  FileResult DeleteMacFolder(uint32_t parentId, std::string_view name) override;
 
  private:
   MacVolumeSession& session_;

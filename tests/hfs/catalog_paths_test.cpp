@@ -139,7 +139,7 @@ TEST_F(CatalogPaths, AWalkGoesOnWhileEachFileMetIsOpened) {
     MacFile file;
     ASSERT_EQ(volume_.OpenMacFile("Many:" + entry->name, kOpenRead, file), FileResult::kOk);
     uint8_t byte = 0;
-    EXPECT_GE(volume_.ReadDataFork(file, &byte, 1), 0);
+    EXPECT_TRUE(volume_.ReadDataFork(file, &byte, 1).Ok());
     EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kOk);
     ++opened;
   }

@@ -33,7 +33,9 @@
 #include "hfs/catalog_layout.h"
 #include "hfs/mdb_layout.h"
 #include "hfs/volume_repair.h"
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
+#include "ui/list_selection.h"
+#include "ui/shell_copy_report.h"
 #include "transfer/copy_to_mac.h"
 #include "transfer/file_type_tables.h"
 #include "transfer/volume_copy_target.h"
@@ -234,13 +236,12 @@ void PutFiles(MountedVolume& volume, const Reporter& report, const TempDir& pc,
     list.Select(list.RowCount() - 1);
   }
   ScriptedShell shell;
-  Preferences preferences;
-  preferences.translation = Translation::kManual;
-  preferences.translationType = static_cast<uint32_t>(TranslationType::kDataFork);
+  ShellCopyReport copyReport(shell);
   ReportingTarget target(volume, macFolder.empty() ? "" : macFolder + ":", report);
   const uint32_t folderId = macFolder.empty() ? kRootFolderId : volume.FolderIdOfPath(macFolder);
-  PcToMacJob job{shell, preferences, target, list, folderId};
-  const CopyOutcome outcome = CopyPcItemsToMac(job);
+  const CopyToMacRequest request{PcSelectionOf(list), folderId,
+                                 {Translation::kManual, TranslationType::kDataFork}, {}};
+  const CopyOutcome outcome = CopyPcItemsToMac(request, target, copyReport);
   EXPECT_EQ(outcome.failures, 0u);
 }
 

@@ -233,7 +233,7 @@ TEST(DamagedFork, AnUnmappedBlockEndsTheReadWithoutOverrun) {
   MacFile file;
   ASSERT_EQ(volume.OpenMacFile("Both Forks", kOpenRead, file), FileResult::kOk);
   std::vector<uint8_t> buffer(5000);
-  constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+  constexpr FileResult kFailed = FileResult::kFailed;
   EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 5000), kFailed);
   EXPECT_EQ(volume.SeekDataFork(file, 0, 1), 0);  // the position did not move
   EXPECT_EQ(volume.ReadDataFork(file, buffer.data(), 512), 512);  // the mapped block

@@ -16,7 +16,7 @@
 namespace tessaport::testing {
 namespace {
 
-constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+constexpr FileResult kFailed = FileResult::kFailed;
 
 ExtentDescriptor DataExtent(const std::vector<uint8_t>& record, size_t i) {
   return ExtentAt(record.data() + catalog::kDataExtents, i);
@@ -39,7 +39,7 @@ class FileWrite : public ::testing::Test {
       MacFile file;
       const uint8_t flags = run == 0 ? kOpenCreate | kOpenTruncate | kOpenWrite : kOpenWrite;
       EXPECT_EQ(volume().OpenMacFile(name, flags, file), FileResult::kOk);
-      EXPECT_EQ(volume().SeekDataFork(file, 0, 2), static_cast<int64_t>(expected.size()));
+      EXPECT_EQ(volume().SeekDataFork(file, 0, 2), static_cast<uint32_t>(expected.size()));
       EXPECT_EQ(volume().SeekResourceFork(file, 0, 2), run * 10);
       const std::vector<uint8_t> block = PatternBytes(blockSize_, 10 + run);
       EXPECT_EQ(volume().WriteDataFork(file, block.data(), blockSize_), blockSize_);
@@ -225,9 +225,9 @@ TEST_F(FileWrite, OpenAndWriteFailures) {
   ASSERT_EQ(volume().OpenMacFile("exists", kOpenRead, file), FileResult::kOk);
   EXPECT_EQ(volume().WriteDataFork(file, &byte, 0), 0);
   EXPECT_EQ(volume().WriteDataFork(file, &byte, 1),
-            static_cast<int64_t>(FileResult::kWrongDirection));
+            FileResult::kWrongDirection);
   EXPECT_EQ(volume().WriteResourceFork(file, &byte, 1),
-            static_cast<int64_t>(FileResult::kWrongDirection));
+            FileResult::kWrongDirection);
   ASSERT_EQ(volume().CloseMacFile(file), FileResult::kOk);
   EXPECT_EQ(volume().WriteDataFork(file, &byte, 1), kFailed);  // closed
   EXPECT_EQ(volume().CloseMacFile(file), FileResult::kFailed);
@@ -267,11 +267,11 @@ TEST_F(FileWrite, FullVolumeLosesNothingWritten) {
   ASSERT_EQ(volume().OpenMacFile("big", kOpenCreate | kOpenWrite, file), FileResult::kOk);
   const std::vector<uint8_t> piece = PatternBytes(100000, 6);
   std::vector<uint8_t> written;
-  int64_t result = 0;
-  while ((result = volume().WriteDataFork(file, piece.data(), 100000)) == 100000) {
+  Result<uint32_t> result = FileResult::kFailed;
+  while ((result = volume().WriteDataFork(file, piece.data(), 100000)) == 100000u) {
     written.insert(written.end(), piece.begin(), piece.end());
   }
-  EXPECT_EQ(result, static_cast<int64_t>(FileResult::kVolumeFull));
+  EXPECT_EQ(result, FileResult::kVolumeFull);
   EXPECT_EQ(DataLength(file), written.size());
   ASSERT_EQ(volume().CloseMacFile(file), FileResult::kOk);
   EXPECT_LT(volume().FreeBytes(), 100000u);

@@ -45,7 +45,7 @@ TEST_F(ForkIo, ReadsStopAtTheLogicalEnd) {
   EXPECT_EQ(volume_.CloseMacFile(file), FileResult::kOk);
 }
 
-constexpr auto kFailed = static_cast<int64_t>(FileResult::kFailed);
+constexpr FileResult kFailed = FileResult::kFailed;
 
 TEST_F(ForkIo, Seeks) {
   MacFile file;
@@ -53,7 +53,7 @@ TEST_F(ForkIo, Seeks) {
   const struct {
     int64_t offset;
     int origin;
-    int64_t result;
+    Result<uint32_t> result;
   } seeks[] = {{10, 2, 90}, {5, 1, 95},       {-20, 1, 75},      {3, 0, 3},
                {7, 9, 3},   {-1, 0, kFailed}, {200, 2, kFailed}, {150, 0, 150}};
   for (const auto& s : seeks) {

@@ -11,6 +11,7 @@
 #include "fixtures/walk_lines.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_walk.h"
+#include "ui/list_selection.h"
 
 namespace tessaport::testing {
 namespace {
@@ -70,7 +71,7 @@ TEST(PcWalk, CopyAndDeleteOrders) {
         "file pc/F/G/c", "end pc/F/G", "folder pc/F/G", "end pc/F", "folder pc/F"}},
   };
   for (const auto& c : cases) {
-    PcWalk walk(list, c.order);
+    PcWalk walk(PcSelectionOf(list), c.order);
     EXPECT_EQ(walk.ChosenRow(), 2u);
     EXPECT_EQ(Walk(walk, root), c.expected);
   }
@@ -82,7 +83,7 @@ TEST(PcWalk, HiddenNamesAreLeftOutAndNamesSortWithoutRegardToCase) {
   MakePcTree(root, {"F/b", "F/C", "F/A", "F/.hidden", "F/.cache/inside", "F/beta/", "F/Alpha/",
                     "F/\u00e9t\u00e9", "F/ete", "F/Ezra", ".selected/"});
   const ListModel list = PcList({root}, {"F/", ".selected/"}, {"F", ".selected"});
-  PcWalk walk(list, WalkOrder::kCopy);
+  PcWalk walk(PcSelectionOf(list), WalkOrder::kCopy);
   EXPECT_EQ(Walk(walk, root),
             (Lines{"folder .selected", "end .selected",  // chosen by the user: walked
                    "folder F", "file F/A", "file F/b", "file F/C", "file F/ete", "file F/Ezra",
@@ -98,7 +99,7 @@ TEST(PcWalk, ASelectedPathRowWalksOnlyThatFolder) {
   {
     // "mid" (row 2) with a content row: only mid, walked from its parent.
     const ListModel list = PcList(pathRows, {"file"}, {"mid", "file"});
-    PcWalk walk(list, WalkOrder::kDelete);
+    PcWalk walk(PcSelectionOf(list), WalkOrder::kDelete);
     EXPECT_EQ(walk.ChosenRow(), 2u);
     EXPECT_EQ(walk.FolderPath(), root + "/top");
     EXPECT_EQ(Walk(walk, root), (Lines{"file top/mid/other", "file top/mid/low/file",
@@ -109,7 +110,7 @@ TEST(PcWalk, ASelectedPathRowWalksOnlyThatFolder) {
     // The root row: a folder with an empty name, the root itself.
     ListModel list = PcList(pathRows, {"file"}, {"file"});
     list.Select(0);
-    PcWalk walk(list, WalkOrder::kCopy);
+    PcWalk walk(PcSelectionOf(list), WalkOrder::kCopy);
     EXPECT_EQ(walk.ChosenRow(), 0u);
     const std::optional<WalkItem> first = walk.Next();
     ASSERT_TRUE(first.has_value());
@@ -132,7 +133,7 @@ TEST(PcWalk, LinksToFoldersAreNeverEntered) {
   fs::create_symlink(root + "/F/file", root + "/F/file-link");
   fs::create_directory_symlink(root + "/elsewhere", root + "/chosen");
   const ListModel list = PcList({root}, {"chosen/", "F/"}, {"chosen", "F"});
-  PcWalk walk(list, WalkOrder::kCopy);
+  PcWalk walk(PcSelectionOf(list), WalkOrder::kCopy);
   EXPECT_EQ(Walk(walk, root), (Lines{"link chosen", "folder F", "link F/away", "file F/file",
                                      "file F/file-link", "link F/loop", "end F"}));
 }
@@ -145,7 +146,7 @@ TEST(PcWalk, ADeleteWalkRemovesATreeButNothingALinkPointsTo) {
   fs::remove(root + "/pc/F/G/.hidden-is-kept-out");
   fs::create_directory_symlink(root + "/elsewhere", root + "/pc/F/G/link");
   const ListModel list = PcList({root, "pc"}, {"F/"}, {"F"});
-  PcWalk walk(list, WalkOrder::kDelete);
+  PcWalk walk(PcSelectionOf(list), WalkOrder::kDelete);
   while (const std::optional<WalkItem> item = walk.Next()) {
     const std::string path = walk.ItemPath(*item);
     if (item->kind == WalkItemKind::kFolder) {
@@ -165,11 +166,11 @@ TEST(PcWalk, AFolderThatCannotBeReadIsReportedInBothOrders) {
   ASSERT_EQ(chmod((root + "/F/locked").c_str(), 0), 0);
   RunWithFilePermissions(root, [&root] {
     const ListModel list = PcList({root}, {"F/"}, {"F"});
-    PcWalk copy(list, WalkOrder::kCopy);
+    PcWalk copy(PcSelectionOf(list), WalkOrder::kCopy);
     EXPECT_EQ(Walk(copy, root),
               (Lines{"folder F", "file F/a", "folder F/locked",
                      "unreadable F/locked: permission denied", "end F/locked", "end F"}));
-    PcWalk remove(list, WalkOrder::kDelete);
+    PcWalk remove(PcSelectionOf(list), WalkOrder::kDelete);
     EXPECT_EQ(Walk(remove, root),
               (Lines{"file F/a", "end F/locked", "unreadable F/locked: permission denied",
                      "folder F/locked", "end F", "folder F"}));
@@ -183,7 +184,7 @@ TEST(PcWalk, AFolderThatChangesUnderTheWalkIsReported) {
   const std::string root = dir.Path().string();
   MakePcTree(root, {"F/gone/x", "F/swapped/y", "elsewhere/z"});
   const ListModel list = PcList({root}, {"F/"}, {"F"});
-  PcWalk walk(list, WalkOrder::kCopy);
+  PcWalk walk(PcSelectionOf(list), WalkOrder::kCopy);
   std::optional<WalkItem> first = walk.Next();
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->name, "F");
@@ -211,7 +212,7 @@ TEST(PcWalk, DeepAndLargeTreesWalkWhole) {
   }
   const ListModel list = PcList({root}, {"top/"}, {"top"});
   for (const WalkOrder order : {WalkOrder::kCopy, WalkOrder::kDelete}) {
-    PcWalk walk(list, order);
+    PcWalk walk(PcSelectionOf(list), order);
     size_t files = 0;
     size_t folders = 0;
     size_t ends = 0;

@@ -25,6 +25,9 @@
 #include "transfer/pcx_header.h"
 #include "transfer/picture_test_support.h"
 #include "transfer/transfer_test_support.h"
+#include "ui/list_selection.h"
+#include "ui/session_copy_engine.h"
+#include "ui/shell_copy_report.h"
 
 namespace tessaport::testing {
 namespace {
@@ -55,8 +58,10 @@ class CopyToMac : public ::testing::Test {
                   folder ? name.substr(0, name.size() - 1) : name);
       list.Select(list.RowCount() - 1);
     }
-    PcToMacJob job{shell_, preferences_, mac_, list, *mac_.FolderId(macFolder)};
-    return CopyPcItemsToMac(job);
+    return CopyPcItemsToMac(Request(list, *mac_.FolderId(macFolder)), mac_, report_);
+  }
+  CopyToMacRequest Request(const ListModel& list, uint32_t folderId) const {
+    return {PcSelectionOf(list), folderId, CopyTranslationOf(preferences_), CopyOptionsOf(preferences_)};
   }
   void Use(Translation translation, TranslationType type = TranslationType::kDataFork) {
     preferences_.translation = translation;
@@ -66,6 +71,7 @@ class CopyToMac : public ::testing::Test {
 
   TempDir dir_;
   ScriptedShell shell_;
+  ShellCopyReport report_{shell_};
   Preferences preferences_;
   MemoryMacTarget mac_;
 };
@@ -267,8 +273,9 @@ TEST_F(CopyToMac, BadInputsEndOnlyTheirItemAndKeepTheExistingFile) {
     list.AddRow(RowKind::kFile, "Z next");
     list.Select(1);
     if (c.translation != Translation::kBinHex) list.Select(2);
-    PcToMacJob job{shell, preferences_, mac, list, MemoryMacTarget::kRootId};
-    const CopyOutcome outcome = CopyPcItemsToMac(job);
+    ShellCopyReport report(shell);
+    const CopyOutcome outcome =
+        CopyPcItemsToMac(Request(list, MemoryMacTarget::kRootId), mac, report);
     EXPECT_EQ(outcome.failures, 1u);
     EXPECT_THAT(shell.Messages(), ElementsAre(Status(c.message)));
     ASSERT_NE(mac.File("Target"), nullptr);
@@ -301,8 +308,8 @@ TEST_F(CopyToMac, AFullOrLockedVolumeKeepsTheOldFileAndGoesOn) {
   list.AddPathRow(dir_.Path().string());
   list.AddRow(RowKind::kFile, "small");
   list.Select(1);
-  PcToMacJob job{locked, preferences_, mac_, list, MemoryMacTarget::kRootId};
-  EXPECT_EQ(CopyPcItemsToMac(job).failures, 1u);
+  ShellCopyReport report(locked);
+  EXPECT_EQ(CopyPcItemsToMac(Request(list, MemoryMacTarget::kRootId), mac_, report).failures, 1u);
   EXPECT_THAT(locked.Messages(),
               ElementsAre(Status("Unable to open Macintosh file for output! Please verify that "
                                  "this disk is not write protected.")));
@@ -342,8 +349,8 @@ TEST_F(CopyToMac, UnreadablePcFileAndReadOnlyNothingElseLost) {
     list.AddRow(RowKind::kFile, "visible");
     list.Select(1);
     list.Select(2);
-    PcToMacJob job{shell, preferences_, mac, list, MemoryMacTarget::kRootId};
-    EXPECT_EQ(CopyPcItemsToMac(job).failures, 1u);
+    ShellCopyReport report(shell);
+    EXPECT_EQ(CopyPcItemsToMac(Request(list, MemoryMacTarget::kRootId), mac, report).failures, 1u);
     EXPECT_THAT(shell.Messages(), ElementsAre(Status("Unable to open PC file!")));
     EXPECT_THAT(mac.Items(), ElementsAre("visible"));
   });
@@ -411,9 +418,11 @@ TEST_F(CopyToMac, PipesSocketsAndDevicesAreSkippedNamingEach) {
       "Not copied: only files and folders are copied, and this is a pipe, socket or device.");
   EXPECT_THAT(shell_.Messages(), ElementsAre(skipped, skipped, skipped));
   EXPECT_THAT(shell_.MessageItems(), ElementsAre(Pc("F/device"), Pc("F/pipe"), Pc("F/socket")));
-  ASSERT_EQ(outcome.notCopied.size(), 3u);
-  EXPECT_FALSE(outcome.notCopied[0].failed);
-  EXPECT_EQ(outcome.notCopied[1].item, Pc("F/pipe"));
+  const std::vector<const CopyItemOutcome*> notCopied = outcome.NotCopied();
+  ASSERT_EQ(notCopied.size(), 3u);
+  EXPECT_EQ(notCopied[0]->result, CopyItemResult::kSkipped);
+  EXPECT_EQ(notCopied[0]->error, CopyError::kNotFileOrFolder);
+  EXPECT_EQ(notCopied[1]->item, Pc("F/pipe"));
 }
 
 // Two PC items that come to one Macintosh name (names compared as the volume compares

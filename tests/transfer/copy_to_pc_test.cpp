@@ -18,6 +18,9 @@
 #include "transfer/picture_test_support.h"
 #include "transfer/transfer_test_support.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/list_selection.h"
+#include "ui/session_copy_engine.h"
+#include "ui/shell_copy_report.h"
 
 namespace tessaport::testing {
 namespace {
@@ -65,11 +68,11 @@ class DamagingSource : public MacFolderSource {
  public:
   explicit DamagingSource(MountedVolume& volume) : volume_(volume) {}
   uint32_t damaged = 0;
-  MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
-    const MacListStatus status = ListMacFolder(volume_, folderId, entries);
+  FileResult ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
+    const FileResult status = ListMacFolder(volume_, folderId, entries);
     if (folderId != damaged) return status;
     entries.clear();
-    return MacListStatus::kDamaged;
+    return FileResult::kDamaged;
   }
 
  private:
@@ -98,8 +101,14 @@ class CopyToPc : public ::testing::Test {
         list.Select(list.RowCount() - 1);
       }
     }
-    MacToPcJob job{shell, preferences_, image_->Volume(), *source_, list, 2, pc_, counter_};
-    return CopyMacItemsToPc(job);
+    const CopyToPcRequest request{MacSelectionOf(list), 2, {}, pc_,
+                                  CopyTranslationOf(preferences_), CopyOptionsOf(preferences_)};
+    ShellCopyReport report(shell);
+    // Each copy keeps its own record of what it wrote; the numbering runs on.
+    PcCopyMemory memory{{}, counter_};
+    const CopyOutcome outcome = CopyMacItemsToPc(request, image_->Volume(), *source_, report, memory);
+    counter_ = memory.duplicateCounter;
+    return outcome;
   }
   CopyOutcome Copy(const std::vector<std::string>& names) { return Copy(names, shell_); }
   void Use(Translation translation, TranslationType type = TranslationType::kDataFork) {

@@ -8,6 +8,7 @@
 
 #include "fixtures/walk_lines.h"
 #include "transfer/mac_selection_walk.h"
+#include "ui/list_selection.h"
 
 namespace tessaport::testing {
 namespace {
@@ -36,14 +37,14 @@ class FakeCatalog : public MacFolderSource {
   // The folder's listing breaks after `entries` records.
   void Damage(uint32_t folder, size_t entries) { damagedAfter_[folder] = entries; }
 
-  MacListStatus ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
+  FileResult ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) override {
     const auto found = children_.find(folderId);
-    if (found == children_.end()) return MacListStatus::kNotFound;
+    if (found == children_.end()) return FileResult::kNotFound;
     entries = found->second;
     const auto damaged = damagedAfter_.find(folderId);
-    if (damaged == damagedAfter_.end()) return MacListStatus::kOk;
+    if (damaged == damagedAfter_.end()) return FileResult::kOk;
     entries.resize(std::min(entries.size(), damaged->second));
-    return MacListStatus::kDamaged;
+    return FileResult::kDamaged;
   }
 
   std::string NameOf(uint32_t folder) const {
@@ -63,7 +64,7 @@ ListModel MacList(FakeCatalog& catalog, uint32_t folder, const std::set<std::str
   ListModel list;
   list.AddPathRow("Volume", kRoot);
   std::vector<MacFolderEntry> entries;
-  EXPECT_EQ(catalog.ListFolder(folder, entries), MacListStatus::kOk);
+  EXPECT_EQ(catalog.ListFolder(folder, entries), FileResult::kOk);
   for (const MacFolderEntry& entry : entries) {
     list.AddRow(entry.kind == MacEntryKind::kFolder ? RowKind::kFolder : RowKind::kFile,
                 entry.name, entry.id);
@@ -110,7 +111,7 @@ TEST(MacSelectionWalk, CopyAndDeleteOrdersKeepTheItemsFolderCurrent) {
         "folder Empty in (root)"}},
   };
   for (const auto& c : cases) {
-    MacSelectionWalk walk(catalog, list, kRoot, c.order);
+    MacSelectionWalk walk(catalog, MacSelectionOf(list), kRoot, c.order);
     EXPECT_EQ(Walk(walk, catalog), c.expected);
   }
 }
@@ -122,7 +123,7 @@ TEST(MacSelectionWalk, PathRowsAndVolumeRowsAreNotWalked) {
   list.Select(0);  // the volume's path row
   list.AddRow(RowKind::kVolume, "Other Volume", 1);
   list.Select(list.RowCount() - 1);
-  MacSelectionWalk walk(catalog, list, kRoot, WalkOrder::kCopy);
+  MacSelectionWalk walk(catalog, MacSelectionOf(list), kRoot, WalkOrder::kCopy);
   EXPECT_EQ(walk.Next(), std::nullopt);
 }
 
@@ -134,7 +135,7 @@ TEST(MacSelectionWalk, FilesWithBothHighFinderFlagsStayOutOfWalkedFolders) {
   catalog.AddFile(f, "high", 0x8000);
   catalog.AddFile(kRoot, "selected both", 0xC000);
   const ListModel list = MacList(catalog, kRoot, {"F", "selected both"});
-  MacSelectionWalk walk(catalog, list, kRoot, WalkOrder::kCopy);
+  MacSelectionWalk walk(catalog, MacSelectionOf(list), kRoot, WalkOrder::kCopy);
   EXPECT_EQ(Walk(walk, catalog),
             (Lines{"file selected both in (root)", "folder F in (root)", "file high in F",
                    "file invisible in F", "end F in (root)"}));
@@ -148,7 +149,7 @@ TEST(MacSelectionWalk, FolderContentsComeInCatalogNameOrder) {
   for (const char* name : {"b", "\x8A" "b", "A", "ab", "C"}) catalog.AddFile(f, name);
   for (const char* name : {"zeta", "Alpha"}) catalog.AddFolder(f, name);
   const ListModel list = MacList(catalog, kRoot, {"F"});
-  MacSelectionWalk walk(catalog, list, kRoot, WalkOrder::kCopy);
+  MacSelectionWalk walk(catalog, MacSelectionOf(list), kRoot, WalkOrder::kCopy);
   EXPECT_EQ(Walk(walk, catalog),
             (Lines{"folder F in (root)", "file A in F", "file ab in F", "file \x8A" "b in F",
                    "file b in F", "file C in F", "folder Alpha in F", "end Alpha in F",
@@ -165,14 +166,14 @@ TEST(MacSelectionWalk, ADamagedFolderIsReportedAndWhatWasReadIsKept) {
   catalog.AddFolder(f, "H");
   catalog.AddFolderRecord(f, "I", 999);  // no folder 999 in the catalog
   const ListModel list = MacList(catalog, kRoot, {"F"});
-  MacSelectionWalk copy(catalog, list, kRoot, WalkOrder::kCopy);
+  MacSelectionWalk copy(catalog, MacSelectionOf(list), kRoot, WalkOrder::kCopy);
   EXPECT_EQ(Walk(copy, catalog),
             (Lines{"folder F in (root)", "folder G in F",
                    "unreadable G in F: the catalog is damaged", "file kept in G", "end G in F",
                    "folder H in F", "end H in F", "folder I in F",
                    "unreadable I in F: the folder is not in the catalog", "end I in F",
                    "end F in (root)"}));
-  MacSelectionWalk remove(catalog, list, kRoot, WalkOrder::kDelete);
+  MacSelectionWalk remove(catalog, MacSelectionOf(list), kRoot, WalkOrder::kDelete);
   EXPECT_EQ(Walk(remove, catalog),
             (Lines{"file kept in G", "end G in F", "unreadable G in F: the catalog is damaged",
                    "folder G in F", "end H in F", "folder H in F", "end I in F",
@@ -187,12 +188,12 @@ TEST(MacSelectionWalk, AFolderInsideItselfIsReportedNotWalkedForever) {
   catalog.AddFile(g, "c");
   catalog.AddFolderRecord(g, "back to F", f);
   const ListModel list = MacList(catalog, kRoot, {"F"});
-  MacSelectionWalk copy(catalog, list, kRoot, WalkOrder::kCopy);
+  MacSelectionWalk copy(catalog, MacSelectionOf(list), kRoot, WalkOrder::kCopy);
   EXPECT_EQ(Walk(copy, catalog),
             (Lines{"folder F in (root)", "folder G in F", "file c in G", "folder back to F in G",
                    "unreadable back to F in G: the folder lies inside itself",
                    "end back to F in G", "end G in F", "end F in (root)"}));
-  MacSelectionWalk remove(catalog, list, kRoot, WalkOrder::kDelete);
+  MacSelectionWalk remove(catalog, MacSelectionOf(list), kRoot, WalkOrder::kDelete);
   EXPECT_EQ(Walk(remove, catalog),
             (Lines{"file c in G", "end back to F in G",
                    "unreadable back to F in G: the folder lies inside itself",
@@ -211,7 +212,7 @@ TEST(MacSelectionWalk, DeepAndLargeTreesWalkWhole) {
   }
   const ListModel list = MacList(catalog, kRoot, {"level 0"});
   for (const WalkOrder order : {WalkOrder::kCopy, WalkOrder::kDelete}) {
-    MacSelectionWalk walk(catalog, list, kRoot, order);
+    MacSelectionWalk walk(catalog, MacSelectionOf(list), kRoot, order);
     size_t files = 0;
     size_t folders = 0;
     size_t deepest = 0;

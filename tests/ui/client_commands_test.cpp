@@ -210,7 +210,7 @@ TEST(DeleteTest, MacItemsGoToTheWriterInDeleteOrder) {
   const size_t alpha = f.RowOf(ListSide::kMac, "Alpha");
   const uint32_t alphaId = f.client.MacList().Rows()[alpha].id;
   std::vector<MacFolderEntry> inAlpha;
-  ASSERT_EQ(f.session.ListFolder(alphaId, inAlpha), MacListStatus::kOk);
+  ASSERT_EQ(f.session.ListFolder(alphaId, inAlpha), FileResult::kOk);
   ASSERT_EQ(inAlpha.size(), 1u);
   const uint32_t innerId = inAlpha[0].id;
 

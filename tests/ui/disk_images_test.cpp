@@ -39,7 +39,7 @@ TEST(NewDiskImageTest, EverySizeMakesAVolumeThatHfsutilsReads) {
     EXPECT_EQ(session.Volumes()[i].name, "Fresh <VOLUME>");
     ASSERT_EQ(session.OpenVolume(i), OpenVolumeResult::kOk);
     std::vector<MacFolderEntry> root;
-    EXPECT_EQ(session.ListFolder(MacVolumeSession::kRootFolderId, root), MacListStatus::kOk);
+    EXPECT_EQ(session.ListFolder(MacVolumeSession::kRootFolderId, root), FileResult::kOk);
     EXPECT_TRUE(root.empty());
   }
 }

@@ -104,19 +104,19 @@ void ScriptedDialogs::EditFormat(FormatEditor& editor, const std::function<void(
   if (formatClicks) formatClicks(editor, format);
 }
 
-MacWriteStatus RecordingWriter::Record(const char* what, uint32_t parentId, std::string_view name) {
+FileResult RecordingWriter::Record(const char* what, uint32_t parentId, std::string_view name) {
   calls.push_back(std::string(what) + " " + std::to_string(parentId) + " " + std::string(name));
-  return std::find(refuse.begin(), refuse.end(), name) != refuse.end() ? MacWriteStatus::kFailed
-                                                                       : MacWriteStatus::kOk;
+  return std::find(refuse.begin(), refuse.end(), name) != refuse.end() ? FileResult::kFailed
+                                                                       : FileResult::kOk;
 }
 
-MacWriteStatus RecordingWriter::CreateMacFolder(uint32_t parentId, std::string_view name) {
+FileResult RecordingWriter::CreateMacFolder(uint32_t parentId, std::string_view name) {
   return Record("create", parentId, name);
 }
-MacWriteStatus RecordingWriter::DeleteMacFile(uint32_t parentId, std::string_view name) {
+FileResult RecordingWriter::DeleteMacFile(uint32_t parentId, std::string_view name) {
   return Record("file", parentId, name);
 }
-MacWriteStatus RecordingWriter::DeleteMacFolder(uint32_t parentId, std::string_view name) {
+FileResult RecordingWriter::DeleteMacFolder(uint32_t parentId, std::string_view name) {
   return Record("folder", parentId, name);
 }
 

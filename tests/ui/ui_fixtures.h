@@ -68,15 +68,15 @@ class ScriptedDialogs : public UiDialogs {
 // `refuse`.
 class RecordingWriter : public MacWriter {
  public:
-  MacWriteStatus CreateMacFolder(uint32_t parentId, std::string_view name) override;
-  MacWriteStatus DeleteMacFile(uint32_t parentId, std::string_view name) override;
-  MacWriteStatus DeleteMacFolder(uint32_t parentId, std::string_view name) override;
+  FileResult CreateMacFolder(uint32_t parentId, std::string_view name) override;
+  FileResult DeleteMacFile(uint32_t parentId, std::string_view name) override;
+  FileResult DeleteMacFolder(uint32_t parentId, std::string_view name) override;
 
   std::vector<std::string> calls;
   std::vector<std::string> refuse;
 
  private:
-  MacWriteStatus Record(const char* what, uint32_t parentId, std::string_view name);
+  FileResult Record(const char* what, uint32_t parentId, std::string_view name);
 };
 
 // Records each copy with the selection of its source list and the folders it was given.

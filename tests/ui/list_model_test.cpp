@@ -1,7 +1,7 @@
 // The rows of a list: path rows first, then content rows; the selection by index.
 #include <gtest/gtest.h>
 
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
 
 namespace tessaport::testing {
 namespace {

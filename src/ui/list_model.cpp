@@ -1,4 +1,4 @@
-#include "pcfs/list_model.h"
+#include "ui/list_model.h"
 
 #include <algorithm>
 

@@ -1,12 +1,13 @@
-// The copy engine's words: the progress dialog's lines and the messages of its failures.
-// Every failure shows in a box with the caption "Status" and the exclamation icon and ends
-// only the item it is about.
+// A copy's words, for both front ends: the progress dialog's lines, the save dialog, and
+// the text of each outcome of an item not copied. Every failure shows in a box with the
+// caption "Status" and the exclamation icon and ends only the item it is about.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "transfer/file_type_tables.h"
+#include "transfer/copy_outcome.h"
+#include "transfer/copy_report.h"
 #include "transfer/preferences.h"
 #include "transfer/shell.h"
 #include "transfer/translator.h"
@@ -30,6 +31,9 @@ inline constexpr std::string_view kToPcContainer =
 inline constexpr std::string_view kToPcAuto = "Translating Macintosh %s file '%s' to the PC...";
 inline constexpr std::string_view kToPcManual =
     "Translating Macintosh file '%s' to the PC with %s translation...";
+
+// The save dialog's title.
+inline constexpr std::string_view kSaveTitle = "Select a Filename";
 
 // Failures.
 inline constexpr std::string_view kMacFolderNotCreated = "Error creating Macintosh folder!";
@@ -72,16 +76,21 @@ inline constexpr std::string_view kPcFolderIsLink =
 // The pattern with each "%s" replaced by the next argument.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
-enum class CopyDirection : uint8_t { kToMac, kToPc };
+// The progress dialog's heading of a copy.
+std::string_view Heading(CopyDirection direction);
 
-// The progress item line of a file copied by `translator` under the copy setting
-// `translation`: a container's line by its name; under Auto-Detect the type row's
-// description; under Manual the translation type's name.
-std::string ItemLine(CopyDirection direction, const Translator& translator, Translation translation,
-                     std::string_view description, std::string_view name);
+// The progress item line of a folder to make.
+std::string FolderLine(CopyDirection direction, std::string_view name);
 
-// The message of a translator's refusal to read a PC file (a failed Prepare's status).
-std::string RefusalText(TransferStatus status, const Translator& translator);
+// The progress item line of a file: a container's line by its name; under Auto-Detect the
+// type row's description; under Manual the translation type's name.
+std::string ItemLine(const CopyFileStart& file);
+
+// The text of an item not copied.
+std::string OutcomeText(const CopyItemOutcome& outcome);
+
+// The save dialog that asks for a PC file's path.
+SaveFileRequest SaveRequest(std::string_view folder, std::string_view name);
 
 // A failure's box: caption "Status", exclamation icon, OK; `item` names what it is about.
 inline Message StatusMessage(std::string text, std::string item = {}) {
