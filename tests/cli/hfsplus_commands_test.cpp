@@ -13,6 +13,7 @@
 #include "fixtures/hfsplus_image_builder.h"
 #include "fixtures/installed_tools.h"
 #include "fixtures/macbinary_file.h"
+#include "fixtures/sample_volumes.h"
 #include "fixtures/subprocess.h"
 #include "fixtures/temp_dir.h"
 
@@ -20,12 +21,6 @@ namespace tessaport::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed * 31 + i * 13);
-  return bytes;
-}
 
 // Every file under `root`: its path from there and its bytes.
 std::map<std::string, std::vector<uint8_t>> Files(const fs::path& root) {
@@ -44,12 +39,12 @@ class HfsPlusCommands : public ::testing::Test {
     image_ = dir_.File("plus.img");
     HfsPlusImageBuilder volume(u"Plus");
     const uint32_t root = HfsPlusImageBuilder::kRootId;
-    volume.AddFile(root, u"Letter", {.data = Pattern(1500, 1)});
-    volume.AddFile(root, u"Cafe\u0301", {.type = "APPL", .creator = "CAFE", .data = Pattern(9000, 2),
-                                         .resource = Pattern(4100, 3), .finderFlags = 0x2100});
+    volume.AddFile(root, u"Letter", {.data = PatternBytes(1500, 1)});
+    volume.AddFile(root, u"Cafe\u0301", {.type = "APPL", .creator = "CAFE", .data = PatternBytes(9000, 2),
+                                         .resource = PatternBytes(4100, 3), .finderFlags = 0x2100});
     const uint32_t docs = volume.AddFolder(root, u"Docs");
-    volume.AddFile(docs, u"Inner", {.data = Pattern(700, 4)});
-    volume.AddHardLinked({.data = Pattern(3000, 5)}, {{root, u"Linked"}});
+    volume.AddFile(docs, u"Inner", {.data = PatternBytes(700, 4)});
+    volume.AddHardLinked({.data = PatternBytes(3000, 5)}, {{root, u"Linked"}});
     volume.BlockSize(512).Fragmented().Save(image_);
     out_ = dir_.File("out");
     fs::create_directory(out_);
@@ -70,13 +65,13 @@ TEST_F(HfsPlusCommands, InfoLsAndCatReadTheVolume) {
   EXPECT_EQ(run.out, "Docs\nCaf\xC3\xA9\nLetter\nLinked\n");
   run = RunCliWith({"cat", "--rsrc", image_, "caf\xC3\xA9"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), Pattern(4100, 3));
+  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), PatternBytes(4100, 3));
   run = RunCliWith({"cat", image_, "Linked"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), Pattern(3000, 5));
+  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), PatternBytes(3000, 5));
   run = RunCliWith({"cat", image_, "Docs:Inner"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), Pattern(700, 4));
+  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), PatternBytes(700, 4));
 }
 
 TEST_F(HfsPlusCommands, GetCopiesOutWithTheMacintoshFacts) {
@@ -87,8 +82,8 @@ TEST_F(HfsPlusCommands, GetCopiesOutWithTheMacintoshFacts) {
   ASSERT_TRUE(file);
   EXPECT_EQ(file->name, "Caf\x8E");
   EXPECT_EQ(file->type, "APPL");
-  EXPECT_EQ(file->data, Pattern(9000, 2));
-  EXPECT_EQ(file->resource, Pattern(4100, 3));
+  EXPECT_EQ(file->data, PatternBytes(9000, 2));
+  EXPECT_EQ(file->resource, PatternBytes(4100, 3));
 }
 
 TEST_F(HfsPlusCommands, WritingCommandsRefuseTheVolume) {

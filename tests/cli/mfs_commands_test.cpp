@@ -8,25 +8,20 @@
 #include "fixtures/cli_runner.h"
 #include "fixtures/macbinary_file.h"
 #include "fixtures/mfs_image_builder.h"
+#include "fixtures/sample_volumes.h"
 #include "fixtures/temp_dir.h"
 
 namespace tessaport::testing {
 namespace {
-
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed * 31 + i * 13);
-  return bytes;
-}
 
 class MfsCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     image_ = dir_.File("mfs.img");
     MfsImageBuilder("Tiny MFS")
-        .Add({.name = "Letter", .data = Pattern(1500, 1), .resource = {}})
-        .Add({.name = "Paint", .type = "APPL", .creator = "MPNT", .data = Pattern(700, 2),
-              .resource = Pattern(2100, 3), .finderFlags = 0x2100})
+        .Add({.name = "Letter", .data = PatternBytes(1500, 1), .resource = {}})
+        .Add({.name = "Paint", .type = "APPL", .creator = "MPNT", .data = PatternBytes(700, 2),
+              .resource = PatternBytes(2100, 3), .finderFlags = 0x2100})
         .Scattered()
         .Save(image_);
     out_ = dir_.File("out");
@@ -51,21 +46,21 @@ TEST_F(MfsCommands, InfoLsAndCatReadTheDisk) {
   EXPECT_EQ(run.out, "Letter\nPaint\n");
   run = RunCliWith({"cat", "--rsrc", image_, "paint"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), Pattern(2100, 3));
+  EXPECT_EQ(std::vector<uint8_t>(run.out.begin(), run.out.end()), PatternBytes(2100, 3));
   run = RunCliWith({"cat", image_, "Nothing"});
   EXPECT_NE(run.exitCode, 0);
 }
 
 TEST_F(MfsCommands, GetCopiesOutInEveryMode) {
-  std::vector<uint8_t> both = Pattern(700, 2);
-  const std::vector<uint8_t> resource = Pattern(2100, 3);
+  std::vector<uint8_t> both = PatternBytes(700, 2);
+  const std::vector<uint8_t> resource = PatternBytes(2100, 3);
   both.insert(both.end(), resource.begin(), resource.end());
   struct Case {
     const char* mode;
     const char* name;
     std::vector<uint8_t> expected;  // empty: MacBinary, checked below
   };
-  const Case cases[] = {{"data", "Paint", Pattern(700, 2)}, {"rsrc", "Paint", resource},
+  const Case cases[] = {{"data", "Paint", PatternBytes(700, 2)}, {"rsrc", "Paint", resource},
                         {"both", "Paint", both},            {"macbinary", "Paint.BIN", {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -82,7 +77,7 @@ TEST_F(MfsCommands, GetCopiesOutInEveryMode) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->type, "APPL");
     EXPECT_EQ(file->creator, "MPNT");
-    EXPECT_EQ(file->data, Pattern(700, 2));
+    EXPECT_EQ(file->data, PatternBytes(700, 2));
     EXPECT_EQ(file->resource, resource);
   }
   // The whole disk with -r.
@@ -90,7 +85,7 @@ TEST_F(MfsCommands, GetCopiesOutInEveryMode) {
   std::filesystem::create_directory(out_);
   const CliRun all = RunCliWith({"get", "-r", "-t", "data", image_, ":", out_});
   ASSERT_EQ(all.exitCode, 0) << all.err;
-  EXPECT_EQ(ReadFileBytes(out_ + "/Letter"), Pattern(1500, 1));
+  EXPECT_EQ(ReadFileBytes(out_ + "/Letter"), PatternBytes(1500, 1));
 }
 
 TEST_F(MfsCommands, WritingCommandsRefuseTheDisk) {

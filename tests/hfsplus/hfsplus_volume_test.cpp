@@ -11,6 +11,8 @@
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
 #include "fixtures/hfsplus_image_builder.h"
+#include "fixtures/image_bytes_mount.h"
+#include "fixtures/sample_volumes.h"
 #include "fixtures/temp_dir.h"
 #include "hfsplus/unicode_names.h"
 #include "mount/file_systems.h"
@@ -18,12 +20,6 @@
 
 namespace tessaport::testing {
 namespace {
-
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-  return bytes;
-}
 
 std::vector<uint8_t> ReadFork(ForkReader& fork) {
   std::vector<uint8_t> bytes;
@@ -41,38 +37,20 @@ std::vector<uint8_t> ReadFork(ForkReader& fork) {
 HfsPlusImageBuilder SampleVolume() {
   HfsPlusImageBuilder volume(u"Mac HD");
   const uint32_t root = HfsPlusImageBuilder::kRootId;
-  volume.AddFile(root, u"Read Me", {.data = Pattern(5000, 1)});
-  volume.AddFile(root, u"Cafe\u0301", {.type = "APPL", .creator = "CAFE", .data = Pattern(9000, 2),
-                                       .resource = Pattern(4100, 3), .finderFlags = 0x2000,
+  volume.AddFile(root, u"Read Me", {.data = PatternBytes(5000, 1)});
+  volume.AddFile(root, u"Cafe\u0301", {.type = "APPL", .creator = "CAFE", .data = PatternBytes(9000, 2),
+                                       .resource = PatternBytes(4100, 3), .finderFlags = 0x2000,
                                        .locked = true});
   const uint32_t docs = volume.AddFolder(root, u"Docs");
-  volume.AddFile(docs, u"Inner", {.data = Pattern(700, 4), .finderFlags = 0x4000});
-  volume.AddFile(docs, u"\u65E5\u672C", {.data = Pattern(10, 5)});
-  volume.AddFile(docs, u"A name that is longer than thirty-one characters", {.data = Pattern(20, 6)});
-  volume.AddHardLinked({.type = "SIT!", .creator = "SITx", .data = Pattern(3000, 7)},
+  volume.AddFile(docs, u"Inner", {.data = PatternBytes(700, 4), .finderFlags = 0x4000});
+  volume.AddFile(docs, u"\u65E5\u672C", {.data = PatternBytes(10, 5)});
+  volume.AddFile(docs, u"A name that is longer than thirty-one characters", {.data = PatternBytes(20, 6)});
+  volume.AddHardLinked({.type = "SIT!", .creator = "SITx", .data = PatternBytes(3000, 7)},
                        {{root, u"Link One"}, {docs, u"Link Two"}});
   return volume;
 }
 
-class HfsPlusVolumeTest : public ::testing::Test {
- protected:
-  // Attaches the image and mounts entry 0 of the Volume list.
-  VolumeMount Mount(const std::vector<uint8_t>& image) {
-    DetachAllImages(disks_);
-    const std::string path = dir_.File("disk" + std::to_string(count_++) + ".img");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    EXPECT_TRUE(AttachImage(disks_, path).unit);
-    EXPECT_EQ(ScanVolumes(device_), -1);
-    if (device_.VolumeCount() == 0 || device_.SelectVolume(0) == 0) return {};
-    return MountSelectedVolume(device_);
-  }
-
-  TempDir dir_;
-  int count_ = 0;
-  DiskContext disks_;
-  VolumeDevice device_{disks_};
-};
+using HfsPlusVolumeTest = ImageBytesMountTest;
 
 TEST_F(HfsPlusVolumeTest, TheScanListsBareAndWrappedVolumesAsHfsPlus) {
   for (const bool wrapped : {false, true}) {
@@ -162,19 +140,19 @@ TEST_F(HfsPlusVolumeTest, ListsAndReadsEveryFile) {
 
     Result<std::unique_ptr<MacFileReader>> file = volume.OpenFile(kRootFolderId, "caf\x8E");
     ASSERT_TRUE(file.Ok());
-    EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kData)), Pattern(9000, 2));
-    EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kResource)), Pattern(4100, 3));
+    EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kData)), PatternBytes(9000, 2));
+    EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kResource)), PatternBytes(4100, 3));
     ForkReader& data = (*file)->Fork(MacFork::kData);
     ASSERT_EQ(data.Seek(4000), FileResult::kOk);
     std::vector<uint8_t> piece(3000);
     ASSERT_EQ(data.Read(piece.data(), 3000).Value(), 3000u);
-    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), Pattern(9000, 2).begin() + 4000));
+    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), PatternBytes(9000, 2).begin() + 4000));
     EXPECT_EQ(data.Seek(9001), FileResult::kFailed);
 
     for (const auto& [parent, name] : {std::pair{kRootFolderId, "Link One"}, std::pair{docs, "Link Two"}}) {
       Result<std::unique_ptr<MacFileReader>> link = volume.OpenFile(parent, name);
       ASSERT_TRUE(link.Ok());
-      EXPECT_EQ(ReadFork((*link)->Fork(MacFork::kData)), Pattern(3000, 7));
+      EXPECT_EQ(ReadFork((*link)->Fork(MacFork::kData)), PatternBytes(3000, 7));
     }
     EXPECT_EQ(volume.OpenFile(kRootFolderId, "Docs").Failure(), FileResult::kNotAFile);
     EXPECT_EQ(volume.OpenFile(kRootFolderId, "Nothing").Failure(), FileResult::kNotFound);
@@ -184,9 +162,9 @@ TEST_F(HfsPlusVolumeTest, ListsAndReadsEveryFile) {
 TEST_F(HfsPlusVolumeTest, CaseSensitiveVolumesKeepNamesThatDifferInCase) {
   HfsPlusImageBuilder builder(u"Case");
   builder.CaseSensitive();
-  builder.AddFile(HfsPlusImageBuilder::kRootId, u"a", {.data = Pattern(10, 1)});
-  builder.AddFile(HfsPlusImageBuilder::kRootId, u"B", {.data = Pattern(20, 2)});
-  builder.AddFile(HfsPlusImageBuilder::kRootId, u"b", {.data = Pattern(30, 3)});
+  builder.AddFile(HfsPlusImageBuilder::kRootId, u"a", {.data = PatternBytes(10, 1)});
+  builder.AddFile(HfsPlusImageBuilder::kRootId, u"B", {.data = PatternBytes(20, 2)});
+  builder.AddFile(HfsPlusImageBuilder::kRootId, u"b", {.data = PatternBytes(30, 3)});
   VolumeMount mount = Mount(builder.Build().image);
   ASSERT_EQ(mount.result, MountResult::kOk);
   std::vector<CatalogEntry> entries;
@@ -196,7 +174,7 @@ TEST_F(HfsPlusVolumeTest, CaseSensitiveVolumesKeepNamesThatDifferInCase) {
   EXPECT_EQ(entries[1].name, "a");
   Result<std::unique_ptr<MacFileReader>> b = mount.volume->OpenFile(kRootFolderId, "b");
   ASSERT_TRUE(b.Ok());
-  EXPECT_EQ(ReadFork((*b)->Fork(MacFork::kData)), Pattern(30, 3));
+  EXPECT_EQ(ReadFork((*b)->Fork(MacFork::kData)), PatternBytes(30, 3));
 }
 
 TEST_F(HfsPlusVolumeTest, EveryChangeIsRefused) {
@@ -294,7 +272,7 @@ TEST_F(HfsPlusVolumeTest, DamageIsReportedNotFollowed) {
   EXPECT_EQ((*file)->Fork(MacFork::kData).Read(piece.data(), 100).Failure(), FileResult::kDamaged);
   Result<std::unique_ptr<MacFileReader>> other = mount.volume->OpenFile(kRootFolderId, "Link One");
   ASSERT_TRUE(other.Ok());
-  EXPECT_EQ(ReadFork((*other)->Fork(MacFork::kData)), Pattern(3000, 7));
+  EXPECT_EQ(ReadFork((*other)->Fork(MacFork::kData)), PatternBytes(3000, 7));
 }
 
 TEST(HfsPlusNames, CaseInsensitiveOrderFoldsLettersAndIgnoresJoiners) {

@@ -10,7 +10,9 @@
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
 #include "fixtures/disk_image_builder.h"
+#include "fixtures/image_bytes_mount.h"
 #include "fixtures/mfs_image_builder.h"
+#include "fixtures/sample_volumes.h"
 #include "fixtures/temp_dir.h"
 #include "mount/file_systems.h"
 #include "mount/volume_scan.h"
@@ -18,19 +20,13 @@
 namespace tessaport::testing {
 namespace {
 
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-  return bytes;
-}
-
 MfsImageBuilder SampleDisk() {
   MfsImageBuilder disk("Old Disk");
   disk.Add({.name = "System", .type = "ZSYS", .creator = "MACS", .data = {},
-            .resource = Pattern(5000, 1), .finderFlags = 0x4000})
-      .Add({.name = "read me", .data = Pattern(2500, 2), .resource = {}, .locked = true})
-      .Add({.name = "MacPaint", .type = "APPL", .creator = "MPNT", .data = Pattern(1024, 3),
-            .resource = Pattern(3073, 4), .finderFlags = 0x2000});
+            .resource = PatternBytes(5000, 1), .finderFlags = 0x4000})
+      .Add({.name = "read me", .data = PatternBytes(2500, 2), .resource = {}, .locked = true})
+      .Add({.name = "MacPaint", .type = "APPL", .creator = "MPNT", .data = PatternBytes(1024, 3),
+            .resource = PatternBytes(3073, 4), .finderFlags = 0x2000});
   return disk;
 }
 
@@ -45,24 +41,7 @@ std::vector<uint8_t> ReadFork(ForkReader& fork) {
   }
 }
 
-class MfsVolumeTest : public ::testing::Test {
- protected:
-  // Attaches the image and mounts entry 0 of the Volume list.
-  VolumeMount Mount(const std::vector<uint8_t>& image) {
-    const std::string path = dir_.File("disk" + std::to_string(count_++) + ".img");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    EXPECT_TRUE(AttachImage(disks_, path).unit);
-    EXPECT_EQ(ScanVolumes(device_), -1);
-    if (device_.VolumeCount() == 0 || device_.SelectVolume(0) == 0) return {};
-    return MountSelectedVolume(device_);
-  }
-
-  TempDir dir_;
-  int count_ = 0;
-  DiskContext disks_;
-  VolumeDevice device_{disks_};
-};
+using MfsVolumeTest = ImageBytesMountTest;
 
 TEST_F(MfsVolumeTest, TheScanListsMfsAndHfsVolumesWithTheirKind) {
   const std::string mfs = dir_.File("old.img");
@@ -117,21 +96,21 @@ TEST_F(MfsVolumeTest, ListsAndReadsBothForksOfEveryFile) {
 
     Result<std::unique_ptr<MacFileReader>> paint = volume.OpenFile(kRootFolderId, "macpaint");
     ASSERT_TRUE(paint.Ok());
-    EXPECT_EQ(ReadFork((*paint)->Fork(MacFork::kData)), Pattern(1024, 3));
-    EXPECT_EQ(ReadFork((*paint)->Fork(MacFork::kResource)), Pattern(3073, 4));
+    EXPECT_EQ(ReadFork((*paint)->Fork(MacFork::kData)), PatternBytes(1024, 3));
+    EXPECT_EQ(ReadFork((*paint)->Fork(MacFork::kResource)), PatternBytes(3073, 4));
     ForkReader& resource = (*paint)->Fork(MacFork::kResource);
     ASSERT_EQ(resource.Seek(2040), FileResult::kOk);
     std::vector<uint8_t> tail(100);
     const Result<uint32_t> got = resource.Read(tail.data(), 100);
     ASSERT_TRUE(got.Ok());
     EXPECT_EQ(got.Value(), 100u);
-    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), Pattern(3073, 4).begin() + 2040));
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), PatternBytes(3073, 4).begin() + 2040));
     EXPECT_EQ(resource.Seek(3074), FileResult::kFailed);
 
     Result<std::unique_ptr<MacFileReader>> system = volume.OpenFile(kRootFolderId, "System");
     ASSERT_TRUE(system.Ok());
     EXPECT_EQ(ReadFork((*system)->Fork(MacFork::kData)), std::vector<uint8_t>{});
-    EXPECT_EQ(ReadFork((*system)->Fork(MacFork::kResource)), Pattern(5000, 1));
+    EXPECT_EQ(ReadFork((*system)->Fork(MacFork::kResource)), PatternBytes(5000, 1));
     EXPECT_FALSE(volume.OpenFile(kRootFolderId, "Nothing").Ok());
   }
 }
@@ -177,7 +156,7 @@ TEST_F(MfsVolumeTest, DamageIsReportedNotFollowed) {
     // The other files stay readable.
     Result<std::unique_ptr<MacFileReader>> paint = mount.volume->OpenFile(kRootFolderId, "MacPaint");
     ASSERT_TRUE(paint.Ok());
-    EXPECT_EQ(ReadFork((*paint)->Fork(MacFork::kData)), Pattern(1024, 3));
+    EXPECT_EQ(ReadFork((*paint)->Fork(MacFork::kData)), PatternBytes(1024, 3));
     DetachAllImages(disks_);
   }
 
