@@ -46,7 +46,7 @@ bool TreeFile::EnsureLoaded() {
 
 const FileExtents* TreeFile::Extents() { return EnsureLoaded() ? &extents_ : nullptr; }
 
-uint32_t TreeFile::FileNodes() { return FileSize() / btree::kNodeSize; }
+uint32_t TreeFile::FileNodes() { return static_cast<uint32_t>(FileSize() / btree::kNodeSize); }
 
 uint32_t TreeFile::NodeBlock(uint32_t node) {
   const MdbView mdb = mdb_.View();
