@@ -1,9 +1,6 @@
 // Fuzz target: the input as an HFS+ disk image (bare or in an HFS wrapper): probed, mounted,
 // every folder listed (to a bounded depth and count) and both forks of every file read (up
 // to a bound) through the volume interface.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
 #include "hfsplus/hfsplus_mount.h"
+#include "support/image_input.h"
 
 namespace {
 
@@ -56,14 +54,10 @@ void Walk(MacVolume& volume, uint32_t folder, int depth, size_t& items) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("hfsplus-image", 0);
-  if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
+  const std::string path = fuzz::ImageInputPath(data, size);
+  if (path.empty()) return 0;
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
+  const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
     if (device.SelectDevice(*attached.unit) != kKindNone) {
@@ -83,6 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DetachAllImages(disks);
   }
-  close(fd);
   return 0;
 }

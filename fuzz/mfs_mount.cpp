@@ -1,8 +1,5 @@
 // Fuzz target: the input as an MFS disk image: mounted, its directory listed and both
 // forks of every file read (up to a bound) through the volume interface.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +9,7 @@
 #include "disk/image/image_attach.h"
 #include "disk/volume_device.h"
 #include "mfs/mfs_mount.h"
+#include "support/image_input.h"
 
 namespace {
 
@@ -32,14 +30,10 @@ void ReadFork(ForkReader& fork) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("mfs-image", 0);
-  if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
+  const std::string path = fuzz::ImageInputPath(data, size);
+  if (path.empty()) return 0;
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, "/proc/self/fd/" + std::to_string(fd));
+  const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
     if (device.SelectDevice(*attached.unit) != kKindNone) {
@@ -61,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DetachAllImages(disks);
   }
-  close(fd);
   return 0;
 }

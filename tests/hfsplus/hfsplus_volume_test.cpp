@@ -180,14 +180,7 @@ TEST_F(HfsPlusVolumeTest, CaseSensitiveVolumesKeepNamesThatDifferInCase) {
 TEST_F(HfsPlusVolumeTest, EveryChangeIsRefused) {
   VolumeMount mount = Mount(SampleVolume().Build().image);
   ASSERT_EQ(mount.result, MountResult::kOk);
-  MacVolume& volume = *mount.volume;
-  EXPECT_EQ(volume.PrepareForChanges(), WriteReadiness::kReadOnlyFileSystem);
-  EXPECT_EQ(volume.CreateFolder(kRootFolderId, "New").Failure(), FileResult::kReadOnly);
-  EXPECT_EQ(volume.CreateFile(kRootFolderId, "New", {}).Failure(), FileResult::kReadOnly);
-  EXPECT_EQ(volume.DeleteFile(kRootFolderId, "Read Me"), FileResult::kReadOnly);
-  EXPECT_EQ(volume.MoveItem(kRootFolderId, "Read Me", kRootFolderId, "x"), FileResult::kReadOnly);
-  EXPECT_EQ(volume.SetFileFacts(kRootFolderId, "Read Me", {}), FileResult::kReadOnly);
-  EXPECT_EQ(volume.RenameVolume("New"), FileResult::kReadOnly);
+  ExpectEveryChangeRefused(*mount.volume, "Read Me");
 }
 
 TEST_F(HfsPlusVolumeTest, DamageIsReportedNotFollowed) {

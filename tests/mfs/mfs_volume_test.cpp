@@ -118,14 +118,7 @@ TEST_F(MfsVolumeTest, ListsAndReadsBothForksOfEveryFile) {
 TEST_F(MfsVolumeTest, EveryChangeIsRefused) {
   VolumeMount mount = Mount(SampleDisk().Build());
   ASSERT_EQ(mount.result, MountResult::kOk);
-  MacVolume& volume = *mount.volume;
-  EXPECT_EQ(volume.PrepareForChanges(), WriteReadiness::kReadOnlyFileSystem);
-  EXPECT_EQ(volume.CreateFolder(kRootFolderId, "New").Failure(), FileResult::kReadOnly);
-  EXPECT_EQ(volume.CreateFile(kRootFolderId, "New", {}).Failure(), FileResult::kReadOnly);
-  EXPECT_EQ(volume.DeleteFile(kRootFolderId, "read me"), FileResult::kReadOnly);
-  EXPECT_EQ(volume.MoveItem(kRootFolderId, "read me", kRootFolderId, "x"), FileResult::kReadOnly);
-  EXPECT_EQ(volume.SetFileFacts(kRootFolderId, "read me", {}), FileResult::kReadOnly);
-  EXPECT_EQ(volume.RenameVolume("New"), FileResult::kReadOnly);
+  ExpectEveryChangeRefused(*mount.volume, "read me");
 }
 
 TEST_F(MfsVolumeTest, DamageIsReportedNotFollowed) {
