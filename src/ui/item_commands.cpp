@@ -2,7 +2,7 @@
 
 #include "ui/mac_info_form.h"
 #include "ui/pc_info_form.h"
-#include "ui/resource_inspector.h"
+#include "ui/resource_browser.h"
 
 namespace tessaport {
 
@@ -30,8 +30,8 @@ void InspectResources(ClientWindow& client, Shell& shell, UiDialogs& dialogs) {
   const std::vector<size_t> rows = client.MacList().SelectedIndices();
   MacVolumeSession& session = client.Session();
   if (rows.empty() || !session.IsOpen()) return;
-  std::optional<ResourceInspector> inspector =
-      ResourceInspector::Open(session, client.MacList(), rows.front(), session.CurrentFolder(), shell);
+  std::optional<ResourceBrowser> inspector =
+      ResourceBrowser::Open(session, client.MacList(), rows.front(), session.CurrentFolder(), shell);
   if (!inspector) return;
   dialogs.InspectResources(*inspector);
   client.FillPcList();

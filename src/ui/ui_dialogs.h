@@ -13,7 +13,7 @@ namespace tessaport {
 
 class MacInfoForm;
 class PcInfoForm;
-class ResourceInspector;
+class ResourceBrowser;
 class FormatEditor;
 
 struct NewFolderRequest {
@@ -35,7 +35,7 @@ class UiDialogs {
   virtual bool EditMacInfo(MacInfoForm& form) = 0;
   virtual bool EditPcInfo(PcInfoForm& form) = 0;
   // The Resource Inspector over `inspector`, until Exit.
-  virtual void InspectResources(ResourceInspector& inspector) = 0;
+  virtual void InspectResources(ResourceBrowser& inspector) = 0;
   // "Format/Partition Macintosh Disk" over `editor` until Done; its Format button calls
   // `format`, which may run long (a front end keeps its windows painting meanwhile).
   virtual void EditFormat(FormatEditor& editor, const std::function<void()>& format) = 0;

@@ -372,7 +372,7 @@ class InspectorTest : public ::testing::Test {
 
 TEST_F(InspectorTest, RowsInMapOrderWithPreviews) {
   std::vector<ResourcePreview> previews;
-  f.dialogs.inspectorClicks = [&previews](ResourceInspector& inspector) {
+  f.dialogs.inspectorClicks = [&previews](ResourceBrowser& inspector) {
     for (size_t row = 0; row < inspector.Rows().size(); ++row) previews.push_back(inspector.Preview(row));
   };
   Inspect("Resources");
@@ -398,7 +398,7 @@ TEST_F(InspectorTest, GetResourceSavesTheDataBesideThePcList) {
   const std::string target = f.pcRoot + "/Resources CODE 0.rsrc";
   f.shell.AnswerNextSaveDialog(target);
   f.shell.AnswerNextSaveDialog(std::nullopt);
-  f.dialogs.inspectorClicks = [this](ResourceInspector& inspector) {
+  f.dialogs.inspectorClicks = [this](ResourceBrowser& inspector) {
     EXPECT_TRUE(inspector.SaveResource(3, f.client.PcFolder(), f.shell));
     EXPECT_FALSE(inspector.SaveResource(0, f.client.PcFolder(), f.shell));  // cancelled
   };

@@ -94,7 +94,7 @@ bool ScriptedDialogs::EditPcInfo(PcInfoForm& form) {
   return RunSteps(form, pcInfoSteps, shell);
 }
 
-void ScriptedDialogs::InspectResources(ResourceInspector& inspector) {
+void ScriptedDialogs::InspectResources(ResourceBrowser& inspector) {
   inspectorRows.push_back(inspector.Rows());
   if (inspectorClicks) inspectorClicks(inspector);
 }

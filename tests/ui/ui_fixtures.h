@@ -18,7 +18,7 @@
 #include "ui/mac_info_form.h"
 #include "ui/mac_writer.h"
 #include "ui/pc_info_form.h"
-#include "ui/resource_inspector.h"
+#include "ui/resource_browser.h"
 #include "ui/ui_dialogs.h"
 
 namespace tessaport::testing {
@@ -35,7 +35,7 @@ class ScriptedDialogs : public UiDialogs {
   bool EditPreferences(PreferencesForm& form) override;
   bool EditMacInfo(MacInfoForm& form) override;
   bool EditPcInfo(PcInfoForm& form) override;
-  void InspectResources(ResourceInspector& inspector) override;
+  void InspectResources(ResourceBrowser& inspector) override;
   void EditFormat(FormatEditor& editor, const std::function<void()>& format) override;
   void ShowAbout() override { calls.push_back("about"); }
   void ShowHelp() override { calls.push_back("help"); }
@@ -56,7 +56,7 @@ class ScriptedDialogs : public UiDialogs {
   std::vector<MacInfoForm> macInfoShown;
   std::vector<PcInfoForm> pcInfoShown;
   // What the user does in the Resource Inspector before Exit.
-  std::function<void(ResourceInspector&)> inspectorClicks;
+  std::function<void(ResourceBrowser&)> inspectorClicks;
   std::vector<std::vector<std::string>> inspectorRows;
   // What the user does in the Format dialog before Done: `format` is its Format button.
   std::function<void(FormatEditor&, const std::function<void()>& format)> formatClicks;

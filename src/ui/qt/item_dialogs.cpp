@@ -115,7 +115,7 @@ void PcInfoDialog::accept() {
   if (form_.Accept(shell_) == DialogEnd::kClose) QDialog::accept();
 }
 
-ResourceInspectorDialog::ResourceInspectorDialog(ResourceInspector& inspector, Shell& shell,
+ResourceBrowserDialog::ResourceBrowserDialog(ResourceBrowser& inspector, Shell& shell,
                                                  std::string pcFolder, QWidget* parent)
     : QDialog(parent),
       inspector_(inspector),
@@ -127,7 +127,7 @@ ResourceInspectorDialog::ResourceInspectorDialog(ResourceInspector& inspector, S
       preview_(new QStackedWidget(this)),
       text_(new QPlainTextEdit(this)),
       picture_(new QLabel(this)) {
-  setWindowTitle(Text(std::string(ResourceInspector::kTitle)));
+  setWindowTitle(Text(std::string(ResourceBrowser::kTitle)));
   setObjectName("resourceInspector");
   list_->setObjectName("resources");
   getResource_->setObjectName("getResource");
@@ -148,7 +148,7 @@ ResourceInspectorDialog::ResourceInspectorDialog(ResourceInspector& inspector, S
   auto* exit = new QPushButton("Exit", this);
   exit->setObjectName("exit");
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-  connect(getResource_, &QPushButton::clicked, this, &ResourceInspectorDialog::GetResource);
+  connect(getResource_, &QPushButton::clicked, this, &ResourceBrowserDialog::GetResource);
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     getResource_->setEnabled(row >= 0);
     ShowPreview(row);
@@ -173,7 +173,7 @@ ResourceInspectorDialog::ResourceInspectorDialog(ResourceInspector& inspector, S
   resize(760, 420);
 }
 
-void ResourceInspectorDialog::ShowPreview(int row) {
+void ResourceBrowserDialog::ShowPreview(int row) {
   if (row < 0) {
     details_->clear();
     text_->clear();
@@ -200,7 +200,7 @@ void ResourceInspectorDialog::ShowPreview(int row) {
   }
 }
 
-void ResourceInspectorDialog::GetResource() {
+void ResourceBrowserDialog::GetResource() {
   const int row = list_->currentRow();
   if (row < 0) return;
   // A large resource is written beside the window, which keeps painting.

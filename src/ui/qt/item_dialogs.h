@@ -15,7 +15,7 @@
 #include "transfer/shell.h"
 #include "ui/mac_info_form.h"
 #include "ui/pc_info_form.h"
-#include "ui/resource_inspector.h"
+#include "ui/resource_browser.h"
 
 namespace tessaport {
 
@@ -49,12 +49,12 @@ class PcInfoDialog : public QDialog {
   QLineEdit* name_;
 };
 
-class ResourceInspectorDialog : public QDialog {
+class ResourceBrowserDialog : public QDialog {
   Q_OBJECT
 
  public:
   // Get Resource proposes its file in `pcFolder`.
-  ResourceInspectorDialog(ResourceInspector& inspector, Shell& shell, std::string pcFolder,
+  ResourceBrowserDialog(ResourceBrowser& inspector, Shell& shell, std::string pcFolder,
                           QWidget* parent);
   QListWidget* List() const { return list_; }
   QPushButton* GetResourceButton() const { return getResource_; }
@@ -63,7 +63,7 @@ class ResourceInspectorDialog : public QDialog {
   void ShowPreview(int row);
   void GetResource();
 
-  ResourceInspector& inspector_;
+  ResourceBrowser& inspector_;
   Shell& shell_;
   std::string pcFolder_;
   QListWidget* list_;

@@ -311,8 +311,8 @@ bool MainWindow::EditMacInfo(MacInfoForm& form) {
 
 bool MainWindow::EditPcInfo(PcInfoForm& form) { return ExecOnUiThread<PcInfoDialog>(this, form, shell_); }
 
-void MainWindow::InspectResources(ResourceInspector& inspector) {
-  static_cast<void>(ExecOnUiThread<ResourceInspectorDialog>(this, inspector, shell_, client_.PcFolder()));
+void MainWindow::InspectResources(ResourceBrowser& inspector) {
+  static_cast<void>(ExecOnUiThread<ResourceBrowserDialog>(this, inspector, shell_, client_.PcFolder()));
 }
 
 void MainWindow::EditFormat(FormatEditor& editor, const std::function<void()>& format) {

@@ -58,7 +58,7 @@ class MainWindow : public QMainWindow, public UiDialogs {
   bool EditPreferences(PreferencesForm& form) override;
   bool EditMacInfo(MacInfoForm& form) override;
   bool EditPcInfo(PcInfoForm& form) override;
-  void InspectResources(ResourceInspector& inspector) override;
+  void InspectResources(ResourceBrowser& inspector) override;
   void EditFormat(FormatEditor& editor, const std::function<void()>& format) override;
   void ShowAbout() override;
   void ShowHelp() override;

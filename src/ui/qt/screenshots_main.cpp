@@ -65,10 +65,10 @@ bool SaveItemDialogs(MainWindow& window, MacVolumeSession& session, const QStrin
       dialog.show();
       ok = Save(&dialog, out, "properties-mac.png") && ok;
     }
-    std::optional<ResourceInspector> inspector = ResourceInspector::Open(
+    std::optional<ResourceBrowser> inspector = ResourceBrowser::Open(
         session, client.MacList(), static_cast<size_t>(file), session.CurrentFolder(), shell);
     if (inspector) {
-      ResourceInspectorDialog dialog(*inspector, shell, client.PcFolder(), &window);
+      ResourceBrowserDialog dialog(*inspector, shell, client.PcFolder(), &window);
       dialog.show();
       dialog.List()->setCurrentRow(0);
       ok = Save(&dialog, out, "resource-inspector.png") && ok;

@@ -28,7 +28,7 @@ struct ResourcePreview {
   std::string details;  // "ID 128, 1,024 bytes, attributes 0x20"
 };
 
-class ResourceInspector {
+class ResourceBrowser {
  public:
   static constexpr std::string_view kTitle = "Resource Inspector";
   // Resources larger than this are previewed by their first bytes.
@@ -37,7 +37,7 @@ class ResourceInspector {
   // Reads the resource map of the file in row `row` of the Macintosh list showing the folder
   // `folderId`; nothing (the message has been shown) when the row is no file, the file
   // cannot be opened, has no resources, or its map is damaged.
-  static std::optional<ResourceInspector> Open(MacVolumeSession& session, const ListModel& list,
+  static std::optional<ResourceBrowser> Open(MacVolumeSession& session, const ListModel& list,
                                                size_t row, uint32_t folderId, Shell& shell);
 
   // The list's rows (UTF-8), in map order.
@@ -52,7 +52,7 @@ class ResourceInspector {
   std::string ProposedFileName(size_t row) const;
 
  private:
-  ResourceInspector(MacVolumeSession& session, MacItemRef file) : session_(&session), file_(std::move(file)) {}
+  ResourceBrowser(MacVolumeSession& session, MacItemRef file) : session_(&session), file_(std::move(file)) {}
   // Up to `limit` bytes of the row's data; nothing when they cannot be read.
   std::optional<std::vector<uint8_t>> ReadData(size_t row, uint32_t limit);
 

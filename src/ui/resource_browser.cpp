@@ -1,4 +1,4 @@
-#include "ui/resource_inspector.h"
+#include "ui/resource_browser.h"
 
 #include <fmt/format.h>
 
@@ -151,14 +151,14 @@ ResourcePreview PreviewOf(const ResourceEntry& entry, const std::vector<uint8_t>
   return preview;
 }
 
-std::optional<ResourceInspector> ResourceInspector::Open(MacVolumeSession& session, const ListModel& list,
+std::optional<ResourceBrowser> ResourceBrowser::Open(MacVolumeSession& session, const ListModel& list,
                                                          size_t row, uint32_t folderId, Shell& shell) {
   if (row >= list.RowCount() || list.Rows()[row].kind != RowKind::kFile) {
     shell.ShowMessage(ui_text::Status(ui_text::kOnlyFilesHaveResources));
     return std::nullopt;
   }
   const std::optional<MacItemRef> file = MacItemOfRow(list, row, folderId);
-  ResourceInspector inspector(session, *file);
+  ResourceBrowser inspector(session, *file);
   ResourceMapStatus status = ResourceMapStatus::kReadError;
   const FileResult opened = session.ReadResourceFork(file->parentId, file->name, [&](RandomAccessSource& fork) {
     ResourceMap map;
@@ -188,7 +188,7 @@ std::optional<ResourceInspector> ResourceInspector::Open(MacVolumeSession& sessi
   return inspector;
 }
 
-std::optional<std::vector<uint8_t>> ResourceInspector::ReadData(size_t row, uint32_t limit) {
+std::optional<std::vector<uint8_t>> ResourceBrowser::ReadData(size_t row, uint32_t limit) {
   if (row >= entries_.size() || !entries_[row].size) return std::nullopt;
   const ResourceEntry& entry = entries_[row];
   std::optional<std::vector<uint8_t>> data;
@@ -200,7 +200,7 @@ std::optional<std::vector<uint8_t>> ResourceInspector::ReadData(size_t row, uint
   return data;
 }
 
-ResourcePreview ResourceInspector::Preview(size_t row) {
+ResourcePreview ResourceBrowser::Preview(size_t row) {
   if (row >= entries_.size()) return {};
   const std::optional<std::vector<uint8_t>> data = ReadData(row, kPreviewLimit);
   if (!data) {
@@ -211,7 +211,7 @@ ResourcePreview ResourceInspector::Preview(size_t row) {
   return PreviewOf(entries_[row], *data);
 }
 
-std::string ResourceInspector::ProposedFileName(size_t row) const {
+std::string ResourceBrowser::ProposedFileName(size_t row) const {
   if (row >= entries_.size()) return {};
   std::string name = MacRomanToUtf8(file_.name) + " " + TypeText(entries_[row].type) + " " +
                      std::to_string(entries_[row].id) + ".rsrc";
@@ -220,7 +220,7 @@ std::string ResourceInspector::ProposedFileName(size_t row) const {
   return name;
 }
 
-bool ResourceInspector::SaveResource(size_t row, const std::string& pcFolder, Shell& shell) {
+bool ResourceBrowser::SaveResource(size_t row, const std::string& pcFolder, Shell& shell) {
   if (row >= entries_.size()) return false;
   const ResourceEntry& entry = entries_[row];
   SaveFileRequest request;
