@@ -117,15 +117,19 @@ PcFolderListing ListPcFolder(const std::string& path, PcLinks links, PcDetail de
 }
 
 PcStatus GetPcItemInfo(const std::string& path, PcItemInfo& info) {
+  return GetPcItemInfoAt(AT_FDCWD, path, info);
+}
+
+PcStatus GetPcItemInfoAt(int folderFd, const std::string& name, PcItemInfo& info) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return LastError();
+  if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
   if (!S_ISLNK(st.st_mode)) {
     info = InfoOfStat(st);
     return PcStatus::kOk;
   }
   info = PcItemInfo{};
   struct stat target {};
-  if (stat(path.c_str(), &target) == 0) info = InfoOfStat(target);
+  if (fstatat(folderFd, name.c_str(), &target, 0) == 0) info = InfoOfStat(target);
   info.link = true;
   return PcStatus::kOk;
 }
@@ -140,30 +144,38 @@ PcStatus RemovePcFolder(const std::string& path) {
   return errno == EEXIST ? PcStatus::kNotEmpty : LastError();
 }
 
-PcStatus DeletePcFile(const std::string& path) {
-  return unlink(path.c_str()) == 0 ? PcStatus::kOk : LastError();
+PcStatus DeletePcFile(const std::string& path) { return DeletePcFileAt(AT_FDCWD, path); }
+
+PcStatus DeletePcFileAt(int folderFd, const std::string& name) {
+  return unlinkat(folderFd, name.c_str(), 0) == 0 ? PcStatus::kOk : LastError();
 }
 
 PcStatus MovePcFile(const std::string& from, const std::string& to, PcReplace replace) {
+  return MovePcFileAt(AT_FDCWD, from, to, replace);
+}
+
+PcStatus MovePcFileAt(int folderFd, const std::string& from, const std::string& to,
+                      PcReplace replace) {
   if (replace == PcReplace::kYes) {
-    return rename(from.c_str(), to.c_str()) == 0 ? PcStatus::kOk : LastError();
+    return renameat(folderFd, from.c_str(), folderFd, to.c_str()) == 0 ? PcStatus::kOk
+                                                                        : LastError();
   }
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+  if (renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE) == 0) {
     return PcStatus::kOk;
   }
   if (errno != EINVAL && errno != ENOSYS) return LastError();
   // A file system that cannot refuse the replacement itself: look first.
   struct stat st {};
-  if (lstat(to.c_str(), &st) == 0) return PcStatus::kExists;
-  return rename(from.c_str(), to.c_str()) == 0 ? PcStatus::kOk : LastError();
+  if (fstatat(folderFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return PcStatus::kExists;
+  return renameat(folderFd, from.c_str(), folderFd, to.c_str()) == 0 ? PcStatus::kOk
+                                                                      : LastError();
 }
 
-PcStatus CheckPcFileReplaceable(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return LastError();
-  if (S_ISLNK(st.st_mode)) return PcStatus::kOk;
-  if (S_ISDIR(st.st_mode)) return PcStatus::kNotAFile;
-  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+PcStatus CheckPcFileReplaceableAt(int folderFd, const std::string& name, const PcItemInfo& info) {
+  if (info.link) return PcStatus::kOk;
+  if (info.kind == PcItemKind::kFolder) return PcStatus::kNotAFile;
+  const int fd =
+      openat(folderFd, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return LastError();
   close(fd);
   return PcStatus::kOk;

@@ -57,23 +57,30 @@ PcFolderListing ListPcFolder(const std::string& path, PcLinks links = PcLinks::k
 
 // The item at `path`; a link is followed and marked.
 PcStatus GetPcItemInfo(const std::string& path, PcItemInfo& info);
+// The same for `name` inside the open folder `folderFd`.
+PcStatus GetPcItemInfoAt(int folderFd, const std::string& name, PcItemInfo& info);
 
 PcStatus CreatePcFolder(const std::string& path);
 // Removes an empty folder.
 PcStatus RemovePcFolder(const std::string& path);
 // Deletes a file, or a link itself (never what it points to); refuses folders.
 PcStatus DeletePcFile(const std::string& path);
+PcStatus DeletePcFileAt(int folderFd, const std::string& name);
 
 enum class PcReplace : uint8_t { kNo, kYes };
 // Gives an item a new path on the same file system. With PcReplace::kNo an existing item
 // at `to` is kept and the answer is kExists; with kYes a file at `to` is replaced in one
 // step (nobody sees the path without a file).
 PcStatus MovePcFile(const std::string& from, const std::string& to, PcReplace replace);
+// The same for two names inside the open folder `folderFd`.
+PcStatus MovePcFileAt(int folderFd, const std::string& from, const std::string& to,
+                      PcReplace replace);
 
-// Whether a copy may replace the item at `path`: kOk for a file that this user could open
-// for writing, or a symbolic link (the link itself is replaced); otherwise why not (a
-// read-only file, a folder, a pipe nobody reads). Nothing is changed.
-PcStatus CheckPcFileReplaceable(const std::string& path);
+// Whether a copy may replace the item `name` in the open folder `folderFd`, which
+// GetPcItemInfoAt described as `info`: kOk for a file that this user could open for
+// writing, or a symbolic link (the link itself is replaced); otherwise why not (a read-only
+// file, a folder, a pipe nobody reads). Nothing is changed.
+PcStatus CheckPcFileReplaceableAt(int folderFd, const std::string& name, const PcItemInfo& info);
 
 // Free bytes on the file system that holds `path` for the user, or nothing when the
 // system cannot tell.

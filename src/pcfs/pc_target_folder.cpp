@@ -20,23 +20,9 @@ constexpr int kFolderOpen = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kFolderOpen = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// The path that reaches an open descriptor's folder, or nothing without /proc.
-std::string AnchoredPath(int fd) {
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
-  struct stat viaProc {};
-  struct stat direct {};
-  if (stat(path.c_str(), &viaProc) != 0 || fstat(fd, &direct) != 0 ||
-      viaProc.st_dev != direct.st_dev || viaProc.st_ino != direct.st_ino) {
-    return {};
-  }
-  return path;
-}
-
 }  // namespace
 
-PcTargetFolder::PcTargetFolder(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {
-  if (fd_ >= 0) anchored_ = AnchoredPath(fd_);
-}
+PcTargetFolder::PcTargetFolder(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
 
 PcTargetFolder::~PcTargetFolder() {
   if (fd_ >= 0) close(fd_);
@@ -44,15 +30,13 @@ PcTargetFolder::~PcTargetFolder() {
 
 PcTargetFolder::PcTargetFolder(PcTargetFolder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
-      shown_(std::move(other.shown_)),
-      anchored_(std::move(other.anchored_)) {}
+      shown_(std::move(other.shown_)) {}
 
 PcTargetFolder& PcTargetFolder::operator=(PcTargetFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     shown_ = std::move(other.shown_);
-    anchored_ = std::move(other.anchored_);
   }
   return *this;
 }

@@ -1,9 +1,8 @@
 // A PC folder that a copy writes into, held open so that nothing in the target is followed:
 // the folder the user chose is opened as named, and every folder below it is made and
 // opened relative to its parent's descriptor without following a link. Files are reached
-// through Path(), which names the open folder itself (/proc/self/fd/N) rather than the way
-// to it, so a folder swapped for a link after it was entered is not written through either.
-// Where /proc is missing, Path() falls back to the folder's own path.
+// by name relative to Descriptor(), the open folder itself rather than the way to it, so a
+// folder swapped for a link after it was entered is not written through either.
 #pragma once
 
 #include <string>
@@ -29,8 +28,8 @@ class PcTargetFolder {
   PcStatus Enter(const std::string& name, PcTargetFolder& child) const;
 
   bool IsOpen() const { return fd_ >= 0; }
-  // The path to give file operations in this folder.
-  const std::string& Path() const { return IsOpen() && !anchored_.empty() ? anchored_ : shown_; }
+  // The open folder, for the file operations that take a folder and a name in it.
+  int Descriptor() const { return fd_; }
   // The folder's path as the user knows it, for messages and dialogs.
   const std::string& ShownPath() const { return shown_; }
 
@@ -39,7 +38,6 @@ class PcTargetFolder {
 
   int fd_ = -1;
   std::string shown_;
-  std::string anchored_;
 };
 
 }  // namespace tessaport

@@ -78,10 +78,21 @@ bool PcFileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
 
 bool PcFileSource::Rewind() { return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0; }
 
-PcFileSink::PcFileSink(const std::string& path, PcCreate create) {
+PcFileSink::PcFileSink(const std::string& path, PcCreate create)
+    : PcFileSink(AT_FDCWD, path, create) {}
+
+PcFileSink::PcFileSink(int folderFd, const std::string& name, PcCreate create) {
   const int how = create == PcCreate::kNew ? O_EXCL : O_TRUNC;
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | how, 0666);
+  fd_ = openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | how, 0666);
   existed_ = fd_ < 0 && errno == EEXIST;
+}
+
+bool PcFileSink::Identity(uint64_t& device, uint64_t& inode) const {
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  return true;
 }
 
 PcFileSink::~PcFileSink() {

@@ -117,6 +117,8 @@ enum class PcCreate : uint8_t {
 class PcFileSink : public ByteSink {
  public:
   explicit PcFileSink(const std::string& path, PcCreate create = PcCreate::kReplace);
+  // The file `name` in the open folder `folderFd`.
+  PcFileSink(int folderFd, const std::string& name, PcCreate create);
   ~PcFileSink() override;
   PcFileSink(const PcFileSink&) = delete;
   PcFileSink& operator=(const PcFileSink&) = delete;
@@ -127,6 +129,8 @@ class PcFileSink : public ByteSink {
   [[nodiscard]] bool Write(const uint8_t* data, size_t count) override;
   // Writes what is gathered and closes the file; false when any write could not be completed.
   [[nodiscard]] bool Close();
+  // The device and inode of the open file (what its name will lead to once it has one).
+  [[nodiscard]] bool Identity(uint64_t& device, uint64_t& inode) const;
 
  private:
   static constexpr size_t kGatherSize = 4 * kPieceSize;

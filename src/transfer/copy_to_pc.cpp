@@ -21,16 +21,12 @@ namespace tessaport {
 
 namespace {
 
-// The hidden name a file is written under before it takes its own.
-std::string TemporaryPathFor(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string path = JoinPcPath(folder, "." + name + ".tessaport-part");
-  for (uint32_t n = 0; PcPathTaken(path); ++n) {
-    path = JoinPcPath(folder, "." + name + ".tessaport-part" + std::to_string(n));
-  }
-  return path;
+// The hidden name a file is written under before it takes its own; a second try adds a
+// number.
+std::string TemporaryName(const std::string& name, uint32_t attempt) {
+  std::string temporary = "." + name + ".tessaport-part";
+  if (attempt > 0) temporary += std::to_string(attempt - 1);
+  return temporary;
 }
 
 // The most PC files one Macintosh file becomes.
@@ -109,15 +105,45 @@ class ToPcRun {
     }
   }
 
-  // The PC path to write, or nothing when the user declined to name it; empty when the
-  // folder to write into could not be made.
-  std::optional<std::string> TargetPath(const std::string& name) {
+  // Where one PC file goes: a name inside an open folder.
+  struct PcPlace {
+    const PcTargetFolder* folder = nullptr;
+    std::string name;
+    int Fd() const { return folder->Descriptor(); }
+  };
+
+  // Where the file named `name` goes, or nothing when the user declined to name it; a
+  // place without an open folder when the folder to write into could not be made or
+  // opened. `knownFree` is set when nothing had the name a moment ago. Under kAsk the
+  // chosen path's folder is opened into `chosen`.
+  std::optional<PcPlace> TargetPlace(const std::string& name, PcTargetFolder& chosen,
+                                     bool& knownFree) {
+    knownFree = false;
     const PcFileNaming naming = request_.options.pcNaming;
     const PcTargetFolder& folder = folders_.back().folder;
-    if (naming == PcFileNaming::kAsk) return report_.ChoosePcPath(folder.ShownPath(), name);
-    if (!folder.IsOpen()) return std::string();
-    const std::string path = JoinPcPath(folder.Path(), name);
-    return naming == PcFileNaming::kReplace ? path : FreePcPath(path, memory_.duplicateCounter);
+    if (naming == PcFileNaming::kAsk) {
+      const std::optional<std::string> path = report_.ChoosePcPath(folder.ShownPath(), name);
+      if (!path) return std::nullopt;
+      const size_t slash = path->rfind('/');
+      chosen = PcTargetFolder::OpenChosen(slash == std::string::npos ? std::string(".")
+                                          : slash == 0                ? std::string("/")
+                                                                      : path->substr(0, slash));
+      return PcPlace{&chosen, slash == std::string::npos ? *path : path->substr(slash + 1)};
+    }
+    if (!folder.IsOpen() || naming == PcFileNaming::kReplace) return PcPlace{&folder, name};
+    knownFree = true;
+    return PcPlace{&folder, FreePcName(folder.Descriptor(), name, memory_.duplicateCounter)};
+  }
+
+  // Where a file written beside the main one goes: its name may lead into a folder beside
+  // the main file, which is made when missing and must be a folder rather than a link; that
+  // folder is opened into `own`. A place without an open folder when it cannot be used.
+  static PcPlace CompanionPlace(const PcPlace& main, const std::string& relative,
+                                PcTargetFolder& own) {
+    const size_t slash = relative.rfind('/');
+    if (slash == std::string::npos) return {main.folder, relative};
+    if (main.folder->Enter(relative.substr(0, slash), own) != PcStatus::kOk) own = {};
+    return {&own, relative.substr(slash + 1)};
   }
 
   void CopyFile(const std::string& macName, uint32_t folderId) {
@@ -133,18 +159,26 @@ class ToPcRun {
     const bool autoDetect = translation.setting == Translation::kAutoDetect;
     if (autoDetect) log_.Detected(row.translation);
     const Translator& translator = ChooseToPc(translation.setting, translation.manualType, row);
-    const std::optional<std::string> target =
-        TargetPath(PcNameOfMacFile(macName, translator.PcExtension(row, autoDetect)));
-    if (!target || target->empty()) {
+    // The folders opened for this file alone: the one the user chose, and those that
+    // files written beside the main one go into.
+    std::array<PcTargetFolder, kMaxPcFiles> ownFolders;
+    bool mainKnownFree = false;
+    const std::optional<PcPlace> target = TargetPlace(
+        PcNameOfMacFile(macName, translator.PcExtension(row, autoDetect)), ownFolders[0],
+        mainKnownFree);
+    if (!target || !target->folder->IsOpen()) {
       if (target) log_.Failed(CopyError::kPcFileNotOpened);
       return;
     }
     // The PC files: the target, then what the translation writes beside it.
     const TranslateOptions options{request_.options.pcLineEnds, request_.options.appleDouble};
-    std::array<std::string, kMaxPcFiles> targets{*target};
+    std::array<PcPlace, kMaxPcFiles> targets{*target};
     size_t count = 1;
-    for (std::string& companion : translator.CompanionPaths(*target, options)) {
-      if (count < kMaxPcFiles) targets[count++] = std::move(companion);
+    for (const std::string& companion : translator.CompanionPaths(target->name, options)) {
+      if (count < kMaxPcFiles) {
+        targets[count] = CompanionPlace(*target, companion, ownFolders[count]);
+        ++count;
+      }
     }
     // Each file is written under a temporary name beside its own and takes its name only
     // when whole, replacing a file there in the same step: a cancel, a failure or a kill
@@ -155,22 +189,28 @@ class ToPcRun {
     std::array<std::optional<ProgressSink>, kMaxPcFiles> sinks;
     std::array<ByteSink*, kMaxPcFiles> sinkList{};
     for (size_t i = 0; i < count; ++i) {
+      const PcPlace& place = targets[i];
       bool ours = false;
-      bool usable = i == 0 || CompanionFolderReady(targets[0], targets[i]);
-      if (usable) {
-        const PcStatus there = CheckPcFileReplaceable(targets[i]);
-        ours = there != PcStatus::kNotFound && WrittenByThisCopy(targets[i]);
-        usable = !ours && (there == PcStatus::kNotFound || there == PcStatus::kOk);
+      bool usable = place.folder->IsOpen();
+      if (usable && !(i == 0 && mainKnownFree)) {
+        PcItemInfo there;
+        const PcStatus looked = GetPcItemInfoAt(place.Fd(), place.name, there);
+        ours = looked == PcStatus::kOk && WrittenByThisCopy(there);
+        usable = !ours && (looked == PcStatus::kNotFound ||
+                           (looked == PcStatus::kOk &&
+                            CheckPcFileReplaceableAt(place.Fd(), place.name, there) ==
+                                PcStatus::kOk));
       }
-      if (usable) {
-        written[i] = TemporaryPathFor(targets[i]);
-        usable = pcFiles[i].emplace(written[i]).IsOpen();
+      for (uint32_t attempt = 0; usable; ++attempt) {
+        written[i] = TemporaryName(place.name, attempt);
+        if (pcFiles[i].emplace(place.Fd(), written[i], PcCreate::kNew).IsOpen()) break;
+        usable = pcFiles[i]->Existed();
       }
       if (!usable) {
         for (size_t j = 0; j <= i; ++j) {
           if (pcFiles[j] && pcFiles[j]->IsOpen()) {
             static_cast<void>(pcFiles[j]->Close());
-            static_cast<void>(DeletePcFile(written[j]));
+            static_cast<void>(DeletePcFileAt(targets[j].Fd(), written[j]));
           }
         }
         if (!ours) log_.Failed(CopyError::kPcFileNotOpened);
@@ -187,7 +227,12 @@ class ToPcRun {
     TransferStatus status =
         translator.ToPc(facts, data, resource, std::span<ByteSink* const>(sinkList.data(), count),
                         options);
+    // What each file's name will lead to, so that a later item of this copy that would
+    // land on it is refused.
+    std::array<std::pair<uint64_t, uint64_t>, kMaxPcFiles> identities{};
+    std::array<bool, kMaxPcFiles> known{};
     for (size_t i = 0; i < count; ++i) {
+      known[i] = pcFiles[i]->Identity(identities[i].first, identities[i].second);
       if (!pcFiles[i]->Close() && status == TransferStatus::kOk) {
         status = TransferStatus::kTargetWriteError;
       }
@@ -196,16 +241,22 @@ class ToPcRun {
     // The main file takes its name last: once it is there, so is the whole set.
     bool moved = status == TransferStatus::kOk;
     for (size_t i = count; moved && i-- > 0;) {
-      moved = MovePcFile(written[i], targets[i], PcReplace::kYes) == PcStatus::kOk;
+      moved = MovePcFileAt(targets[i].Fd(), written[i], targets[i].name, PcReplace::kYes) ==
+              PcStatus::kOk;
       if (moved) written[i].clear();
     }
     if (moved) {
       log_.Copied();
-      for (size_t i = 0; i < count; ++i) Remember(targets[i]);
+      for (size_t i = 0; i < count; ++i) {
+        if (known[i]) {
+          memory_.written.Add(identities[i].first, identities[i].second,
+                              {log_.Item(), targets[i].name});
+        }
+      }
       return;
     }
     for (size_t i = 0; i < count; ++i) {
-      if (!written[i].empty()) static_cast<void>(DeletePcFile(written[i]));
+      if (!written[i].empty()) static_cast<void>(DeletePcFileAt(targets[i].Fd(), written[i]));
     }
     if (progress_.Cancelled()) {
       log_.Cancelled();
@@ -219,37 +270,14 @@ class ToPcRun {
     }
   }
 
-  // True when the folder of a file written beside the main one is there (made when it is
-  // missing) and is a folder rather than a link.
-  static bool CompanionFolderReady(const std::string& main, const std::string& companion) {
-    const std::string folder = companion.substr(0, companion.rfind('/'));
-    if (folder == main.substr(0, main.rfind('/'))) return true;
-    PcItemInfo info;
-    const PcStatus status = GetPcItemInfo(folder, info);
-    if (status == PcStatus::kNotFound) return CreatePcFolder(folder) == PcStatus::kOk;
-    return status == PcStatus::kOk && !info.link && info.kind == PcItemKind::kFolder;
-  }
-
-  // True (after a failure reported) when the file at `target` was written by an earlier
-  // item of this copy under automatic naming. A name the user chose is the user's.
-  bool WrittenByThisCopy(const std::string& target) {
-    PcItemInfo info;
-    if (request_.options.pcNaming == PcFileNaming::kAsk || GetPcItemInfo(target, info) != PcStatus::kOk ||
-        info.link) {
-      return false;
-    }
-    const WrittenTarget* earlier = memory_.written.Find(info.device, info.inode);
+  // True (after a failure reported) when the item `there` was written by an earlier item
+  // of this copy under automatic naming. A name the user chose is the user's.
+  bool WrittenByThisCopy(const PcItemInfo& there) {
+    if (request_.options.pcNaming == PcFileNaming::kAsk || there.link) return false;
+    const WrittenTarget* earlier = memory_.written.Find(there.device, there.inode);
     if (earlier == nullptr) return false;
     log_.Failed(CopyError::kSameTarget, earlier->name, earlier->source);
     return true;
-  }
-
-  void Remember(const std::string& target) {
-    PcItemInfo info;
-    if (GetPcItemInfo(target, info) != PcStatus::kOk || info.link) return;
-    const size_t slash = target.rfind('/');
-    memory_.written.Add(info.device, info.inode,
-                        {log_.Item(), slash == std::string::npos ? target : target.substr(slash + 1)});
   }
 
   const CopyToPcRequest& request_;

@@ -1,5 +1,6 @@
 #include "transfer/pc_file_naming.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -33,16 +34,16 @@ std::string PcNameOfMacFile(std::string_view macName, std::string_view extension
   return name;
 }
 
-bool PcPathTaken(const std::string& path) {
+bool PcNameTaken(int folderFd, const std::string& name) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
+  return fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::string FreePcPath(const std::string& path, uint32_t& counter) {
-  if (!PcPathTaken(path)) return path;
+std::string FreePcName(int folderFd, const std::string& name, uint32_t& counter) {
+  if (!PcNameTaken(folderFd, name)) return name;
   while (true) {
-    std::string numbered = NumberedPcPath(path, counter++);
-    if (!PcPathTaken(numbered)) return numbered;
+    std::string numbered = NumberedPcPath(name, counter++);
+    if (!PcNameTaken(folderFd, numbered)) return numbered;
   }
 }
 

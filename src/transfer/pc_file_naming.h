@@ -15,12 +15,13 @@ namespace tessaport {
 // regard to case). An empty extension adds nothing.
 std::string PcNameOfMacFile(std::string_view macName, std::string_view extension);
 
-// `path` when nothing is there; otherwise the first NumberedPcPath(path, n) that is free,
-// n counting on from `counter`. The counter ends just past the number used, as a program
-// that numbers many files keeps it.
-std::string FreePcPath(const std::string& path, uint32_t& counter);
+// `name` when nothing has it in the open folder `folderFd`; otherwise the first
+// NumberedPcPath(name, n) that is free there, n counting on from `counter`. The counter
+// ends just past the number used, as a program that numbers many files keeps it.
+std::string FreePcName(int folderFd, const std::string& name, uint32_t& counter);
 
-// True when the path names anything (a file, a folder, a link even to nowhere).
-bool PcPathTaken(const std::string& path);
+// True when something has `name` in the open folder `folderFd` (a file, a folder, a link
+// even to nowhere).
+bool PcNameTaken(int folderFd, const std::string& name);
 
 }  // namespace tessaport

@@ -326,6 +326,28 @@ TEST_F(CopyToPc, LinksInTheTargetAreNeverWrittenThrough) {
   EXPECT_EQ(ReadFileBytes(outside.File("kept")), Bytes("kept"));
 }
 
+// Names in the way of the hidden name a file is first written under (left by another
+// program, or a link to somewhere else) are stepped round, never written through.
+TEST_F(CopyToPc, WhatHasTheHiddenWritingNameIsLeftAlone) {
+  Use(Translation::kManual);
+  TempDir outside;
+  MakePcTree(outside.Path().string(), {"kept"});
+  WriteFileBytes(dir_.File(".A.tessaport-part"), Bytes("theirs"));
+  std::filesystem::create_symlink(outside.File("kept"), dir_.Path() / ".A.tessaport-part0");
+  const CopyOutcome outcome = Copy({"A"});
+  EXPECT_EQ(outcome.filesCopied, 1u);
+  EXPECT_EQ(ReadFileBytes(dir_.File("A")), Bytes("a"));
+  EXPECT_EQ(ReadFileBytes(dir_.File(".A.tessaport-part")), Bytes("theirs"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path() / ".A.tessaport-part0"));
+  EXPECT_EQ(ReadFileBytes(outside.File("kept")), Bytes("kept"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre(".A.tessaport-part", ".A.tessaport-part0", "A"));
+}
+
 TEST_F(CopyToPc, CancelRemovesTheFileInTransitAndKeepsTheOldOne) {
   Use(Translation::kManual);
   WriteFileBytes(dir_.File("Large"), Bytes("old large"));
