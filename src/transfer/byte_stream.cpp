@@ -55,11 +55,26 @@ int64_t PcFileSource::Read(uint8_t* buffer, size_t count) {
   if (fd_ < 0) return -1;
   size_t done = 0;
   while (done < count) {
-    const ssize_t got = read(fd_, buffer + done, count - done);
+    if (aheadStart_ < aheadEnd_) {
+      const size_t taken = std::min(count - done, aheadEnd_ - aheadStart_);
+      std::memcpy(buffer + done, ahead_.get() + aheadStart_, taken);
+      aheadStart_ += taken;
+      done += taken;
+      continue;
+    }
+    const bool small = count - done < kReadAhead;
+    if (small && !ahead_) ahead_ = std::make_unique_for_overwrite<uint8_t[]>(kReadAhead);
+    uint8_t* into = small ? ahead_.get() : buffer + done;
+    const ssize_t got = read(fd_, into, small ? kReadAhead : count - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
     if (got == 0) break;
-    done += static_cast<size_t>(got);
+    if (small) {
+      aheadStart_ = 0;
+      aheadEnd_ = static_cast<size_t>(got);
+    } else {
+      done += static_cast<size_t>(got);
+    }
   }
   return static_cast<int64_t>(done);
 }
@@ -76,7 +91,10 @@ bool PcFileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
   return true;
 }
 
-bool PcFileSource::Rewind() { return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0; }
+bool PcFileSource::Rewind() {
+  aheadStart_ = aheadEnd_ = 0;
+  return fd_ >= 0 && lseek(fd_, 0, SEEK_SET) == 0;
+}
 
 PcFileSink::PcFileSink(const std::string& path, PcCreate create)
     : PcFileSink(AT_FDCWD, path, create) {}

@@ -102,9 +102,16 @@ class PcFileSource : public ByteSource, public RandomAccessSource {
   [[nodiscard]] bool Rewind();
 
  private:
+  // Reads smaller than this are served from one read of this size, so that a small file
+  // (a header, then its body) is taken in a single read.
+  static constexpr size_t kReadAhead = kPieceSize;
+
   int fd_ = -1;
   bool notAFile_ = false;
   uint64_t size_ = 0;
+  std::unique_ptr<uint8_t[]> ahead_;  // made at the first small read
+  size_t aheadStart_ = 0;             // the bytes read ahead not yet handed out
+  size_t aheadEnd_ = 0;
 };
 
 enum class PcCreate : uint8_t {
