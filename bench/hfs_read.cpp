@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_process.h"
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
@@ -33,19 +34,17 @@ constexpr size_t kLargeFileBytes = 50u * 1000 * 1000;
 
 // The images, made once, with hfsutils mounted on each in its own HOME.
 struct Images {
-  fs::path dir;
+  bench::BenchFolder scratch;
+  fs::path dir = scratch.Dir();
+  std::string cli = scratch.Cli();
   std::string folderImage;
   std::string largeImage;
   std::string folderHome;
   std::string largeHome;
-  std::string cli;
   bool ready = false;
 
   Images() {
-    char pattern[] = "/tmp/tessaport-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    dir = pattern;
-    cli = (fs::canonical("/proc/self/exe").parent_path() / "tessaport-cli").string();
+    if (!scratch.Made()) return;
     folderImage = (dir / "folder.img").string();
     largeImage = (dir / "large.img").string();
     folderHome = (dir / "home-folder").string();
@@ -57,8 +56,6 @@ struct Images {
   ~Images() {
     RunQuiet({"humount"}, folderHome);
     RunQuiet({"humount"}, largeHome);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
 
   bool MakeFolderImage() {
@@ -66,8 +63,7 @@ struct Images {
     fs::create_directories(host);
     std::vector<std::string> copy = {"hcopy", "-r"};
     for (int i = 0; i < kFolderFiles; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "File %04d", i);
+      const std::string name = bench::SmallFileName(i);
       std::ofstream(host / name) << "file " << i << '\n';
       copy.push_back((host / name).string());
     }
@@ -84,7 +80,7 @@ struct Images {
       std::vector<char> chunk(1 << 20);
       uint32_t state = 1;
       for (size_t written = 0; written < kLargeFileBytes; written += chunk.size()) {
-        for (char& c : chunk) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+        bench::FillNoise(chunk.data(), chunk.size(), state);
         out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), kLargeFileBytes - written)));
       }
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_process.h"
 #include "disk/disk_context.h"
 #include "disk/image/image_attach.h"
@@ -36,44 +37,37 @@ constexpr uint32_t kLargeExtentBlocks = 256;  // 1 MiB extents of 4K blocks
 std::string SevenZip() { return system("command -v 7zz >/dev/null 2>&1") == 0 ? "7zz" : "7z"; }
 
 struct Images {
-  fs::path dir;
+  bench::BenchFolder scratch;
+  fs::path dir = scratch.Dir();
+  std::string cli = scratch.Cli();
   std::string folderImage;
   std::string largeImage;
-  std::string cli;
   std::string sevenZip = SevenZip();
   bool ready = false;
 
   Images() {
-    char pattern[] = "/tmp/tessaport-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    dir = pattern;
-    cli = (fs::canonical("/proc/self/exe").parent_path() / "tessaport-cli").string();
+    if (!scratch.Made()) return;
     folderImage = (dir / "folder.img").string();
     largeImage = (dir / "large.img").string();
 
     HfsPlusImageBuilder folder(u"Bench Folder");
     const uint32_t id = folder.AddFolder(HfsPlusImageBuilder::kRootId, u"Folder");
     for (int i = 0; i < kFolderFiles; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "File %04d", i);
+      const std::string name = bench::SmallFileName(i);
       const std::string text = "file " + std::to_string(i) + "\n";
-      folder.AddFile(id, std::u16string(name, name + std::char_traits<char>::length(name)),
+      folder.AddFile(id, std::u16string(name.begin(), name.end()),
                      {.data = std::vector<uint8_t>(text.begin(), text.end())});
     }
     folder.Save(folderImage);
 
     std::vector<uint8_t> bytes(kLargeFileBytes);
     uint32_t state = 1;
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    bench::FillNoise(bytes.data(), bytes.size(), state);
     HfsPlusImageBuilder large(u"Bench Large");
     large.ExtentBlocks(kLargeExtentBlocks);
     large.AddFile(HfsPlusImageBuilder::kRootId, u"Large File", {.data = std::move(bytes)});
     large.Save(largeImage);
     ready = fs::exists(folderImage) && fs::exists(largeImage);
-  }
-  ~Images() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_process.h"
 #include "fixtures/compressed_image_writer.h"
 
@@ -26,18 +27,16 @@ namespace fs = std::filesystem;
 constexpr size_t kFileBytes = 50u * 1000 * 1000;
 
 struct Images {
-  fs::path dir;
-  std::string cli;
+  tessaport::bench::BenchFolder scratch;
+  fs::path dir = scratch.Dir();
+  std::string cli = scratch.Cli();
   std::string raw;
   std::string dmg;
   std::string home;
   bool ready = false;
 
   Images() {
-    char pattern[] = "/tmp/tessaport-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    dir = pattern;
-    cli = (fs::canonical("/proc/self/exe").parent_path() / "tessaport-cli").string();
+    if (!scratch.Made()) return;
     raw = (dir / "volume.img").string();
     dmg = (dir / "volume.dmg").string();
     home = (dir / "home").string();
@@ -63,11 +62,6 @@ struct Images {
     const std::vector<uint8_t> image = tessaport::testing::WriteUdif(disk, plan);
     std::ofstream(dmg, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  }
-  ~Images() {
-    if (getenv("TESSAPORT_BENCH_KEEP") != nullptr) return;  // to look at the images after
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
 };
 
