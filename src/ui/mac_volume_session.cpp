@@ -8,13 +8,13 @@
 #include "disk/image/image_attach.h"
 #include "disk/image/image_drive.h"
 #include "disk/journal_replay.h"
+#include "format/disk_format.h"
 #include "mount/file_systems.h"
 #include "mount/volume_scan.h"
-#include "hfs/volume_refusals.h"
-#include "format/disk_format.h"
 #include "transfer/image_forks.h"
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/volume_refusals.h"
 
 namespace tessaport {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
+#include "ui/file_result_text.h"
 #include "ui/free_space_text.h"
 #include "ui/ui_messages.h"
 

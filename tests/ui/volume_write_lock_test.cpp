@@ -16,9 +16,9 @@
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/temp_dir.h"
 #include "hfs/mdb_layout.h"
-#include "hfs/volume_refusals.h"
 #include "ui/mac_volume_session.h"
 #include "ui/new_disk_image.h"
+#include "ui/volume_refusals.h"
 
 namespace tessaport::testing {
 namespace {
