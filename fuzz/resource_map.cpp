@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tessaport;
   MemorySource fork(std::span<const uint8_t>(data, size));
   ResourceMap map;
-  if (map.Read(fork) != ResourceMapStatus::kOk) return 0;
+  if (map.Read(fork) != TransferStatus::kOk) return 0;
   constexpr size_t kCopied = 32;
   for (size_t i = 0; i < map.Entries().size() && i < kCopied; ++i) {
     const ResourceEntry& entry = map.Entries()[i];

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "format/blank_image.h"
+#include "ui/format_status_text.h"
 
 namespace tessaport {
 

@@ -21,11 +21,11 @@ struct RsrcOptions {
   std::vector<std::string> extract;  // N FILE
 };
 
-std::string MapFailure(ResourceMapStatus status, const std::string& path) {
+std::string MapFailure(TransferStatus status, const std::string& path) {
   switch (status) {
-    case ResourceMapStatus::kNoResources:
+    case TransferStatus::kNoResources:
       return "The selected Macintosh file has no resources!";
-    case ResourceMapStatus::kReadError:
+    case TransferStatus::kSourceReadError:
       return fmt::format("cannot read the resource fork of '{}': the volume is damaged or unreadable", path);
     default:
       return fmt::format("the resource map of '{}' is damaged", path);
@@ -79,8 +79,8 @@ void RunRsrc(CliContext& context, const RsrcOptions& options) {
   if (!file) return;
   ResourceForkReader fork(file->Fork(MacFork::kResource));
   ResourceMap map;
-  const ResourceMapStatus status = map.Read(fork);
-  if (status != ResourceMapStatus::kOk) {
+  const TransferStatus status = map.Read(fork);
+  if (status != TransferStatus::kOk) {
     context.Fail(MapFailure(status, options.path));
   } else if (options.extract.empty()) {
     ListResources(context, map);

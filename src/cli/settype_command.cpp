@@ -4,9 +4,9 @@
 
 #include "cli/commands.h"
 #include "cli/device_writes.h"
-#include "hfs/file_result_text.h"
 #include "cli/volume_session.h"
 #include "hfs/mac_roman.h"
+#include "ui/file_result_text.h"
 
 namespace tessaport {
 

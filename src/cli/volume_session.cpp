@@ -5,12 +5,12 @@
 
 #include "cli/device_writes.h"
 #include "disk/image/image_drive.h"
-#include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
+#include "hfs/volume_repair.h"
 #include "mount/file_systems.h"
 #include "mount/volume_scan.h"
-#include "hfs/volume_refusals.h"
-#include "hfs/volume_repair.h"
+#include "ui/file_result_text.h"
+#include "ui/volume_refusals.h"
 
 namespace tessaport {
 

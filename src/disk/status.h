@@ -5,20 +5,23 @@
 
 namespace tessaport {
 
-// Signed 16-bit transfer status: 0 success, anything else failure.
-using Status = int16_t;
-
-inline constexpr Status kStatusOk = 0;
-inline constexpr Status kStatusNoLibrary = -1;      // a service this request needs is absent
-inline constexpr Status kStatusCdWrite = 33;        // a write was asked of a CD-ROM
-inline constexpr Status kStatusTimeout = 32767;     // a request did not complete in time
-
-// BIOS disk service error codes (AH after the call).
-inline constexpr Status kBiosBadCommand = 0x01;
-inline constexpr Status kBiosWriteProtected = 0x03;
-inline constexpr Status kBiosSectorNotFound = 0x04;
-inline constexpr Status kBiosMediaError = 0x10;     // unreadable data (a short read of an image)
-inline constexpr Status kBiosNotReady = 0x80;       // the drive did not answer (no medium)
+// Signed 16-bit transfer status: 0 success, anything else failure. The enumerators keep
+// their long names and are visible unscoped, so that a status reads as before at every use.
+enum class [[nodiscard]] Status : int16_t {
+  kStatusOk = 0,
+  kStatusNoLibrary = -1,     // a service this request needs is absent
+  kStatusCdWrite = 33,       // a write was asked of a CD-ROM
+  kStatusTimeout = 32767,    // a request did not complete in time
+  // BIOS disk service error codes (AH after the call).
+  kBiosBadCommand = 0x01,
+  kBiosWriteProtected = 0x03,
+  kBiosSectorNotFound = 0x04,
+  kBiosMediaError = 0x10,    // unreadable data (a short read of an image)
+  kBiosNotReady = 0x80,      // the drive did not answer (no medium)
+  // A SCSI request that completed with an error (check condition, a transport or driver error).
+  kStatusScsiError = 4,
+};
+using enum Status;
 
 // BIOS disk service functions.
 inline constexpr int kBiosRead = 2;

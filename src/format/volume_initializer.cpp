@@ -96,12 +96,12 @@ class VolumeWriter {
  public:
   VolumeWriter(VolumeDevice& device, TransferBuffer& buffer) : device_(device), buffer_(buffer) {}
 
-  Status Write(uint32_t block, uint16_t count, uint8_t* data) {
+  // After a failed write, later writes are skipped; status() tells the first failure.
+  void Write(uint32_t block, uint16_t count, uint8_t* data) {
     if (status_ == kStatusOk) status_ = device_.WriteBlocks(block, count, data);
-    return status_;
   }
   // Zeros from `block` on, in chunks.
-  Status Zero(uint32_t block, uint32_t count) {
+  void Zero(uint32_t block, uint32_t count) {
     std::memset(buffer_.data(), 0, buffer_.size());
     while (count > 0 && status_ == kStatusOk) {
       const auto chunk = static_cast<uint16_t>(std::min<uint32_t>(count, kZeroChunkBlocks));
@@ -109,7 +109,6 @@ class VolumeWriter {
       block += chunk;
       count -= chunk;
     }
-    return status_;
   }
   Status status() const { return status_; }
 

@@ -39,7 +39,7 @@ std::vector<ImageResource> Resources(const std::vector<uint8_t>& fork) {
   std::vector<ImageResource> resources;
   MemorySource source(fork);
   ResourceMap map;
-  if (map.Read(source) != ResourceMapStatus::kOk) return resources;
+  if (map.Read(source) != TransferStatus::kOk) return resources;
   for (const ResourceEntry& entry : map.Entries()) {
     if (!entry.size) continue;
     ImageResource resource;

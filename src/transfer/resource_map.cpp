@@ -30,27 +30,27 @@ uint32_t StoredCount(uint16_t stored) { return (uint32_t{stored} + 1) & 0xFFFF; 
 
 }  // namespace
 
-ResourceMapStatus ResourceMap::Read(RandomAccessSource& fork) {
+TransferStatus ResourceMap::Read(RandomAccessSource& fork) {
   entries_.clear();
   const uint64_t forkSize = fork.Size();
-  if (forkSize == 0) return ResourceMapStatus::kNoResources;
-  if (forkSize < kHeaderSize) return ResourceMapStatus::kDamaged;
+  if (forkSize == 0) return TransferStatus::kNoResources;
+  if (forkSize < kHeaderSize) return TransferStatus::kDamagedResourceMap;
   std::array<uint8_t, kHeaderSize> header;
-  if (!fork.ReadAt(0, header.data(), header.size())) return ResourceMapStatus::kReadError;
+  if (!fork.ReadAt(0, header.data(), header.size())) return TransferStatus::kSourceReadError;
   const uint64_t dataArea = GetU32(header.data() + kDataOffset);
   const uint64_t mapOffset = GetU32(header.data() + kMapOffset);
-  if (mapOffset > forkSize) return ResourceMapStatus::kDamaged;
+  if (mapOffset > forkSize) return TransferStatus::kDamagedResourceMap;
   MapBytes map;
   map.bytes.resize(std::min({uint64_t{GetU32(header.data() + kMapLength)}, forkSize - mapOffset,
                              kMaxMapBytes}));
-  if (map.bytes.size() < kMapHeaderSize) return ResourceMapStatus::kDamaged;
+  if (map.bytes.size() < kMapHeaderSize) return TransferStatus::kDamagedResourceMap;
   if (!fork.ReadAt(mapOffset, map.bytes.data(), map.bytes.size())) {
-    return ResourceMapStatus::kReadError;
+    return TransferStatus::kSourceReadError;
   }
 
   const size_t typeList = map.U16(kTypeListOffset);
   const size_t nameList = map.U16(kNameListOffset);
-  if (!map.Fits(typeList, 2)) return ResourceMapStatus::kDamaged;
+  if (!map.Fits(typeList, 2)) return TransferStatus::kDamagedResourceMap;
   const uint32_t typeCount = StoredCount(map.U16(typeList));
   // A reference list entry takes 12 bytes of the map: more entries than that cannot be
   // real, only type entries that share reference lists.
@@ -58,15 +58,15 @@ ResourceMapStatus ResourceMap::Read(RandomAccessSource& fork) {
   std::vector<ResourceEntry> entries;
   for (uint32_t t = 0; t < typeCount; ++t) {
     const size_t typeEntry = typeList + 2 + kTypeEntrySize * t;
-    if (!map.Fits(typeEntry, kTypeEntrySize)) return ResourceMapStatus::kDamaged;
+    if (!map.Fits(typeEntry, kTypeEntrySize)) return TransferStatus::kDamagedResourceMap;
     FourCharCode type;
     std::copy_n(map.bytes.begin() + typeEntry + kTypeCode, type.size(), type.begin());
     const uint32_t refCount = StoredCount(map.U16(typeEntry + kTypeRefCount));
     const size_t refList = typeList + map.U16(typeEntry + kTypeRefListOffset);
-    if (entries.size() + refCount > maxEntries) return ResourceMapStatus::kDamaged;
+    if (entries.size() + refCount > maxEntries) return TransferStatus::kDamagedResourceMap;
     for (uint32_t r = 0; r < refCount; ++r) {
       const size_t ref = refList + kRefEntrySize * r;
-      if (!map.Fits(ref, kRefEntrySize)) return ResourceMapStatus::kDamaged;
+      if (!map.Fits(ref, kRefEntrySize)) return TransferStatus::kDamagedResourceMap;
       ResourceEntry entry;
       entry.type = type;
       entry.id = static_cast<int16_t>(map.U16(ref + kRefId));
@@ -76,7 +76,7 @@ ResourceMapStatus ResourceMap::Read(RandomAccessSource& fork) {
       if (nameOffset != kNoName) {
         const size_t name = nameList + nameOffset;
         if (!map.Fits(name, 1) || !map.Fits(name + 1, map.bytes[name])) {
-          return ResourceMapStatus::kDamaged;
+          return TransferStatus::kDamagedResourceMap;
         }
         entry.name.emplace(map.bytes.begin() + name + 1,
                            map.bytes.begin() + name + 1 + map.bytes[name]);
@@ -85,7 +85,7 @@ ResourceMapStatus ResourceMap::Read(RandomAccessSource& fork) {
       std::array<uint8_t, 4> length;
       if (entry.dataOffset + length.size() <= forkSize) {
         if (!fork.ReadAt(entry.dataOffset, length.data(), length.size())) {
-          return ResourceMapStatus::kReadError;
+          return TransferStatus::kSourceReadError;
         }
         const uint32_t size = GetU32(length.data());
         if (size <= forkSize - entry.dataOffset - length.size()) entry.size = size;
@@ -94,7 +94,7 @@ ResourceMapStatus ResourceMap::Read(RandomAccessSource& fork) {
     }
   }
   entries_ = std::move(entries);
-  return ResourceMapStatus::kOk;
+  return TransferStatus::kOk;
 }
 
 TransferStatus ResourceMap::CopyData(RandomAccessSource& fork, const ResourceEntry& entry,

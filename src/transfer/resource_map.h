@@ -51,17 +51,11 @@ struct ResourceEntry {
   std::optional<uint32_t> size;  // nothing when the length word or the data lies outside the fork
 };
 
-enum class [[nodiscard]] ResourceMapStatus : int16_t {
-  kOk = 0,
-  kNoResources = -1,  // the resource fork is empty
-  kReadError = -2,
-  kDamaged = -3,  // the header, map, type list, a reference list or a name lies outside
-};
-
 class ResourceMap {
  public:
-  // Reads the map of a whole resource fork. A type count of 0xFFFF (none) gives no entries.
-  ResourceMapStatus Read(RandomAccessSource& fork);
+  // Reads the map of a whole resource fork: kOk, kNoResources, kSourceReadError or
+  // kDamagedResourceMap. A type count of 0xFFFF (none) gives no entries.
+  TransferStatus Read(RandomAccessSource& fork);
   const std::vector<ResourceEntry>& Entries() const { return entries_; }
   // Writes an entry's data (without its length word) to the sink: kOk, kSourceReadError
   // (the data lies outside the fork or reading failed) or kTargetWriteError.

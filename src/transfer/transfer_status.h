@@ -1,6 +1,6 @@
-// Results of the translation stages. The copy engine turns them into its messages; a read
-// or write error names the side by the stage's direction (a source read error of a stage
-// that reads the PC file is "Error reading PC file!").
+// Results of the translation stages and of reading a resource map. The copy engine turns them
+// into its messages; a read or write error names the side by the stage's direction (a source
+// read error of a stage that reads the PC file is "Error reading PC file!").
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ enum class [[nodiscard]] TransferStatus : int16_t {
   kNotPcx = -5,            // the PCX header is short or describes no picture
   kNotMonochromePcx = -6,  // a PCX picture with more than one bit per pixel or plane
   kNotAppleSingle = -7,    // neither magic number of AppleSingle/AppleDouble, or another version
+  kNoResources = -8,       // the resource fork is empty
+  kDamagedResourceMap = -9,  // the header, map, type list, a reference list or a name lies outside
 };
 
 }  // namespace tessaport

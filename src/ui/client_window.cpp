@@ -294,16 +294,16 @@ void ClientWindow::DoubleClickMac(size_t row) {
   if (!mac_.IsOpen()) {
     AskDriveWrites(clicked.id);
     switch (mac_.OpenVolume(clicked.id)) {
-      case OpenVolumeResult::kOk:
+      case MountResult::kOk:
         macPath_ = {{mac_.VolumeName(), MacVolumeSession::kRootFolderId}};
         mac_.SetCurrentFolder(MacVolumeSession::kRootFolderId);
         if (!mac_.OpenNote().empty()) shell_.ShowMessage(ui_text::Status(mac_.OpenNote()));
         break;
-      case OpenVolumeResult::kNoDisk:
+      case MountResult::kReadFailed:
         shell_.ShowMessage(ui_text::Status(ui_text::kNoDiskInDrive));
         moved = false;
         break;
-      case OpenVolumeResult::kNotHfs:
+      default:  // no valid Macintosh volume there
         shell_.ShowMessage(ui_text::Status(ui_text::kNotValidMacDisk));
         moved = false;
         break;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "fs/catalog_entry.h"
-#include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
 #include "hfs/mdb_layout.h"
 #include "transfer/file_type_tables.h"
 #include "ui/date_time_text.h"
+#include "ui/file_result_text.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {

@@ -8,13 +8,13 @@
 #include "disk/image/image_attach.h"
 #include "disk/image/image_drive.h"
 #include "disk/journal_replay.h"
+#include "format/disk_format.h"
 #include "mount/file_systems.h"
 #include "mount/volume_scan.h"
-#include "hfs/volume_refusals.h"
-#include "format/disk_format.h"
 #include "transfer/image_forks.h"
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/volume_refusals.h"
 
 namespace tessaport {
 
@@ -190,25 +190,19 @@ bool MacVolumeSession::LockForWriting(uint16_t unit) {
   return true;
 }
 
-OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
+MountResult MacVolumeSession::OpenVolume(size_t index) {
   CloseVolume();
   if (index >= disks_.volumes.size() || device_.SelectVolume(static_cast<int16_t>(index)) == 0) {
-    return OpenVolumeResult::kNoDisk;
+    return MountResult::kReadFailed;
   }
   const bool writable = LockForWriting(disks_.volumes[index].unit);
   VolumeMount mount =
       MountSelectedVolume(device_, writable ? MountMode::kAsTheDiskAllows : MountMode::kReadOnly);
-  switch (mount.result) {
-    case MountResult::kOk:
-      volume_ = std::move(mount.volume);
-      break;
-    case MountResult::kReadFailed:
-      CloseVolume();
-      return OpenVolumeResult::kNoDisk;
-    default:
-      CloseVolume();
-      return OpenVolumeResult::kNotHfs;
+  if (mount.result != MountResult::kOk) {
+    CloseVolume();
+    return mount.result;
   }
+  volume_ = std::move(mount.volume);
   // A journal a crash left is told of as the command line tells it, unless a graver note
   // (another program's lock, damage, a cut-short image) takes the status bar.
   if (openNote_.empty()) {
@@ -234,7 +228,7 @@ OpenVolumeResult MacVolumeSession::OpenVolume(size_t index) {
   open_ = true;
   openIndex_ = index;
   currentFolder_ = kRootFolderId;
-  return OpenVolumeResult::kOk;
+  return MountResult::kOk;
 }
 
 FileResult MacVolumeSession::ListFolder(uint32_t folderId, std::vector<MacFolderEntry>& entries) {

@@ -32,12 +32,6 @@ enum class [[nodiscard]] ScanResult : int16_t {
   kDone = -1,
 };
 
-enum class [[nodiscard]] OpenVolumeResult : int16_t {
-  kOk = 0,
-  kNoDisk = -1,  // the entry's unit no longer answers, or the volume cannot be read
-  kNotHfs = -2,  // no valid Macintosh volume there
-};
-
 // Where a volume of the Volume list lives, to tell volumes of the same name apart.
 struct VolumeSource {
   std::string name;  // the image's file name, or the drive's name
@@ -93,8 +87,9 @@ class MacVolumeSession : public MacFolderSource {
   // Mounts entry `index` of the Volume list; its root becomes the current folder. A volume
   // that can be written is locked against other programs while it is open and checked
   // before it is written to; when it cannot be (another program holds the image, damage,
-  // a cut-short image) it opens read-only and OpenNote says why.
-  OpenVolumeResult OpenVolume(size_t index);
+  // a cut-short image) it opens read-only and OpenNote says why. kReadFailed also when the
+  // entry's unit no longer answers.
+  MountResult OpenVolume(size_t index);
   // The Volume list entry of the open volume.
   size_t OpenVolumeIndex() const { return openIndex_; }
   // Why the open volume is read-only where its disk could be written; empty otherwise.

@@ -11,6 +11,7 @@
 #include "format/floppy_format.h"
 #include "format/volume_name.h"
 #include "hfs/mac_roman.h"
+#include "ui/format_status_text.h"
 
 namespace tessaport {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hfs/file_result_text.h"
 #include "hfs/mac_roman.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
+#include "ui/file_result_text.h"
 #include "ui/free_space_text.h"
 #include "ui/ui_messages.h"
 
@@ -159,11 +159,11 @@ std::optional<ResourceBrowser> ResourceBrowser::Open(MacVolumeSession& session, 
   }
   const std::optional<MacItemRef> file = MacItemOfRow(list, row, folderId);
   ResourceBrowser inspector(session, *file);
-  ResourceMapStatus status = ResourceMapStatus::kReadError;
+  TransferStatus status = TransferStatus::kSourceReadError;
   const FileResult opened = session.ReadResourceFork(file->parentId, file->name, [&](RandomAccessSource& fork) {
     ResourceMap map;
     status = map.Read(fork);
-    if (status == ResourceMapStatus::kOk) inspector.entries_ = map.Entries();
+    if (status == TransferStatus::kOk) inspector.entries_ = map.Entries();
   });
   const std::string shownName = MacRomanToUtf8(file->name);
   if (opened != FileResult::kOk) {
@@ -171,15 +171,15 @@ std::optional<ResourceBrowser> ResourceBrowser::Open(MacVolumeSession& session, 
     return std::nullopt;
   }
   switch (status) {
-    case ResourceMapStatus::kOk:
+    case TransferStatus::kOk:
       break;
-    case ResourceMapStatus::kNoResources:
+    case TransferStatus::kNoResources:
       shell.ShowMessage(ui_text::Status(ui_text::kNoResources));
       return std::nullopt;
-    case ResourceMapStatus::kReadError:
+    case TransferStatus::kSourceReadError:
       shell.ShowMessage(ui_text::Status("The resource fork of " + shownName + " cannot be read."));
       return std::nullopt;
-    case ResourceMapStatus::kDamaged:
+    default:  // kDamagedResourceMap
       shell.ShowMessage(ui_text::Status("The resource map of " + shownName +
                                         " is damaged: Tessaport does not list its resources."));
       return std::nullopt;

@@ -77,14 +77,14 @@ TEST_F(BlockDeviceTest, BiosCallIsTriedThreeTimes) {
 
   drive->calls.clear();
   drive->failures = 3;
-  EXPECT_EQ(device.ReadBlocks(0, 1, block), 0x80);
+  EXPECT_EQ(device.ReadBlocks(0, 1, block), kBiosNotReady);
   EXPECT_EQ(drive->calls.size(), 3u);
 
   // A failed track ends the transfer: the next track is never asked for.
   drive->calls.clear();
   drive->failures = 3;
   std::vector<uint8_t> two(36 * 512);
-  EXPECT_EQ(device.ReadBlocks(0, 36, two.data()), 0x80);
+  EXPECT_EQ(device.ReadBlocks(0, 36, two.data()), kBiosNotReady);
   EXPECT_EQ(drive->calls.size(), 3u);
 }
 

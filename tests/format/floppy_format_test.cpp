@@ -91,18 +91,18 @@ class TrackFormatDrive : public Drive {
   }
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,
                       uint16_t count, uint8_t* buffer) override {
-    if (sector + count - 1u > spt_ || head > 1 || cylinder >= 80) return 0x04;
+    if (sector + count - 1u > spt_ || head > 1 || cylinder >= 80) return kBiosSectorNotFound;
     uint8_t* at = bytes_.data() + ((size_t{cylinder} * 2 + head) * spt_ + sector - 1) * 512;
     if (function == 3) {
       std::memcpy(at, buffer, size_t{count} * 512);
     } else {
       std::memcpy(buffer, at, size_t{count} * 512);
     }
-    return 0;
+    return kStatusOk;
   }
   Status FormatTrack(uint16_t cylinder, uint16_t head, uint16_t sectorsPerTrack) override {
     tracks.push_back({cylinder, head, sectorsPerTrack});
-    return 0;
+    return kStatusOk;
   }
   std::vector<std::array<uint16_t, 3>> tracks;
 

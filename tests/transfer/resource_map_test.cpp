@@ -27,7 +27,7 @@ TEST(ResourceMap, ListsEveryResourceInMapOrder) {
   const std::vector<uint8_t> fork = BuildResourceFork(kResources);
   MemorySource source(fork);
   ResourceMap map;
-  ASSERT_EQ(map.Read(source), ResourceMapStatus::kOk);
+  ASSERT_EQ(map.Read(source), TransferStatus::kOk);
   struct Expected {
     std::string type;
     int16_t id;
@@ -60,12 +60,12 @@ TEST(ResourceMap, ListsEveryResourceInMapOrder) {
 TEST(ResourceMap, EmptyForksAndEmptyMaps) {
   MemorySource none(std::span<const uint8_t>{});
   ResourceMap map;
-  EXPECT_EQ(map.Read(none), ResourceMapStatus::kNoResources);
+  EXPECT_EQ(map.Read(none), TransferStatus::kNoResources);
   // No types: the count is stored as 0xFFFF.
   const std::vector<uint8_t> empty = BuildResourceFork({});
   ASSERT_EQ(GetU16(empty.data() + GetU32(empty.data() + 4) + 28), 0xFFFF);
   MemorySource source(empty);
-  EXPECT_EQ(map.Read(source), ResourceMapStatus::kOk);
+  EXPECT_EQ(map.Read(source), TransferStatus::kOk);
   EXPECT_TRUE(map.Entries().empty());
 }
 
@@ -92,14 +92,14 @@ TEST(ResourceMap, DamagedMapsAreReportedNotFollowed) {
     std::copy(c.bytes.begin(), c.bytes.end(), fork.begin() + c.offset);
     MemorySource source(fork);
     ResourceMap map;
-    EXPECT_EQ(map.Read(source), ResourceMapStatus::kDamaged) << c.what;
+    EXPECT_EQ(map.Read(source), TransferStatus::kDamagedResourceMap) << c.what;
   }
   // Data that lies beyond the fork: the entry is listed with no size, and not copied.
   std::vector<uint8_t> fork = good;
   fork[firstRef + 5] = 0x7F;
   MemorySource source(fork);
   ResourceMap map;
-  ASSERT_EQ(map.Read(source), ResourceMapStatus::kOk);
+  ASSERT_EQ(map.Read(source), TransferStatus::kOk);
   EXPECT_FALSE(map.Entries()[0].size);
   DiscardSink sink;
   EXPECT_EQ(ResourceMap::CopyData(source, map.Entries()[0], sink), TransferStatus::kSourceReadError);
@@ -144,7 +144,7 @@ TEST(ResourceMap, CorpusForksListWhatTheirMapsHold) {
     const std::vector<uint8_t> fork = ReadFileBytes(CorpusFile(file));
     MemorySource source(fork);
     ResourceMap map;
-    ASSERT_EQ(map.Read(source), ResourceMapStatus::kOk);
+    ASSERT_EQ(map.Read(source), TransferStatus::kOk);
     std::vector<PlainEntry> listed;
     std::map<std::string, uint16_t> perType;
     for (const ResourceEntry& entry : map.Entries()) {
@@ -158,7 +158,7 @@ TEST(ResourceMap, CorpusForksListWhatTheirMapsHold) {
   const std::vector<uint8_t> finder = ReadFileBytes(CorpusFile("rsrc/rsrcfork-compress_uncompressed_Finder.rsrc"));
   MemorySource source(finder);
   ResourceMap map;
-  ASSERT_EQ(map.Read(source), ResourceMapStatus::kOk);
+  ASSERT_EQ(map.Read(source), TransferStatus::kOk);
   EXPECT_GT(map.Entries().size(), 100u);
   EXPECT_TRUE(std::any_of(map.Entries().begin(), map.Entries().end(),
                           [](const ResourceEntry& e) { return e.name.has_value(); }));

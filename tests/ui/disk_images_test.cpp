@@ -37,7 +37,7 @@ TEST(NewDiskImageTest, EverySizeMakesAVolumeThatHfsutilsReads) {
   ASSERT_EQ(session.Volumes().size(), kSmallSizes);
   for (size_t i = 0; i < kSmallSizes; ++i) {
     EXPECT_EQ(session.Volumes()[i].name, "Fresh <VOLUME>");
-    ASSERT_EQ(session.OpenVolume(i), OpenVolumeResult::kOk);
+    ASSERT_EQ(session.OpenVolume(i), MountResult::kOk);
     std::vector<MacFolderEntry> root;
     EXPECT_EQ(session.ListFolder(MacVolumeSession::kRootFolderId, root), FileResult::kOk);
     EXPECT_TRUE(root.empty());

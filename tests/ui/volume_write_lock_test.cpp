@@ -16,9 +16,9 @@
 #include "fixtures/hfs_image_editor.h"
 #include "fixtures/temp_dir.h"
 #include "hfs/mdb_layout.h"
-#include "hfs/volume_refusals.h"
 #include "ui/mac_volume_session.h"
 #include "ui/new_disk_image.h"
+#include "ui/volume_refusals.h"
 
 namespace tessaport::testing {
 namespace {
@@ -48,7 +48,7 @@ class VolumeWriteLock : public ::testing::Test {
 
 TEST_F(VolumeWriteLock, AnOpenVolumeHoldsItsImageUntilItIsClosed) {
   EXPECT_TRUE(OtherProgramGets(image_, LOCK_SH)) << "attaching alone locks nothing";
-  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  ASSERT_EQ(session_.OpenVolume(0), MountResult::kOk);
   EXPECT_EQ(session_.OpenNote(), "");
   EXPECT_FALSE(session_.Volume().ReadOnly());
   EXPECT_FALSE(OtherProgramGets(image_, LOCK_SH));
@@ -59,13 +59,13 @@ TEST_F(VolumeWriteLock, AnOpenVolumeHoldsItsImageUntilItIsClosed) {
 TEST_F(VolumeWriteLock, AnImageHeldElsewhereOpensReadOnlyAndSaysSo) {
   const int other = ::open(image_.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
-  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  ASSERT_EQ(session_.OpenVolume(0), MountResult::kOk);
   EXPECT_NE(session_.OpenNote().find("the image is in use by another program"), std::string::npos)
       << session_.OpenNote();
   EXPECT_TRUE(session_.Volume().ReadOnly());
   ::close(other);
   // Opened again once the other program let go: writable.
-  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  ASSERT_EQ(session_.OpenVolume(0), MountResult::kOk);
   EXPECT_FALSE(session_.Volume().ReadOnly());
 }
 
@@ -76,7 +76,7 @@ TEST_F(VolumeWriteLock, ADamagedVolumeOpensReadOnlyAndSaysSo) {
     std::fill(bitmap, bitmap + 16, 0);
     editor.Save();
   }
-  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  ASSERT_EQ(session_.OpenVolume(0), MountResult::kOk);
   EXPECT_EQ(session_.OpenNote(), kDamagedVolumeText);
   EXPECT_TRUE(session_.Volume().ReadOnly());
   EXPECT_EQ(session_.Volume().CreateFolder(kRootFolderId, "New").Failure(), FileResult::kDamaged);
@@ -94,7 +94,7 @@ TEST_F(VolumeWriteLock, TheJournalOfAnImageHeldElsewhereIsOnlyRead) {
   const int other = ::open(image_.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
 
-  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  ASSERT_EQ(session_.OpenVolume(0), MountResult::kOk);
   EXPECT_TRUE(session_.Volume().ReadOnly());
   EXPECT_EQ(session_.Volume().JournalReplay(), ReplayOutcome::kReplayedInMemory);
   EXPECT_EQ(session_.VolumeName(), "Other");
@@ -104,7 +104,7 @@ TEST_F(VolumeWriteLock, TheJournalOfAnImageHeldElsewhereIsOnlyRead) {
   ::close(other);
 
   // Once the image is free, opening it settles the journal in place.
-  ASSERT_EQ(session_.OpenVolume(0), OpenVolumeResult::kOk);
+  ASSERT_EQ(session_.OpenVolume(0), MountResult::kOk);
   EXPECT_EQ(session_.OpenNote(), "finished a change to '" + image_ + "' that was cut short");
   EXPECT_FALSE(session_.Volume().ReadOnly());
   EXPECT_FALSE(std::filesystem::exists(journal->Path()));

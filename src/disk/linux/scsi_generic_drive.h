@@ -19,8 +19,6 @@ inline constexpr unsigned kScsiTimeoutMs = 1000;
 // driver accepts in one request, and little enough to finish within the timeout on the
 // slowest drives (a ZIP drive moves 64 KiB in well under 100 ms).
 inline constexpr uint32_t kScsiMaxTransferBytes = 65536;
-// A request that completed with an error (check condition, a transport or driver error).
-inline constexpr Status kStatusScsiError = 4;
 
 class ScsiGenericDrive : public Drive {
  public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hfs/engine_results.h"
+#include "fs/volume_results.h"
 
 namespace tessaport {
 

@@ -1,4 +1,4 @@
-#include "format/format_status.h"
+#include "ui/format_status_text.h"
 
 namespace tessaport {
 

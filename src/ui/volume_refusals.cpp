@@ -1,4 +1,4 @@
-#include "hfs/volume_refusals.h"
+#include "ui/volume_refusals.h"
 
 #include <fmt/format.h>
 

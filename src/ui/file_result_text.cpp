@@ -1,4 +1,4 @@
-#include "hfs/file_result_text.h"
+#include "ui/file_result_text.h"
 
 namespace tessaport {
 
