@@ -44,6 +44,16 @@ class HfsPlusImageTest : public ::testing::Test {
     fs::create_directory(out_);
   }
 
+  // The files 7-Zip extracts from the image, by their paths in the volume's folder.
+  std::map<std::string, std::vector<uint8_t>> SevenZipFiles(const std::string& sevenZip,
+                                                            const std::string& volumeName) {
+    const std::string theirs = dir_.File("7z");
+    const ProcessResult extracted = RunProcess({sevenZip, "x", "-o" + theirs, image_});
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err;
+    return extracted.exitCode == 0 ? Files(fs::path(theirs) / volumeName)
+                                   : std::map<std::string, std::vector<uint8_t>>{};
+  }
+
   TempDir dir_;
   std::string image_;
   std::string out_;
@@ -132,11 +142,8 @@ TEST_F(HfsPlusCommands, ADamagedVolumeIsNamedInTheError) {
 TEST_F(HfsPlusCommands, SevenZipReadsTheSameNamesAndForks) {
   const std::string sevenZip = ToolInstalled("7zz") ? "7zz" : "7z";
   SKIP_WITHOUT_TOOL(sevenZip);
-  const std::string theirs = dir_.File("7z");
-  const ProcessResult extracted = RunProcess({sevenZip, "x", "-o" + theirs, image_});
-  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
   std::map<std::string, std::vector<uint8_t>> expected;
-  for (auto& [path, bytes] : Files(fs::path(theirs) / "Plus")) {
+  for (auto& [path, bytes] : SevenZipFiles(sevenZip, "Plus")) {
     std::string name = path;
     // 7-Zip shows the private metadata folder and hard links as the records they are.
     if (name.rfind("[HFS+ Private Data]", 0) == 0 || name == "Linked") continue;
@@ -312,11 +319,8 @@ TEST_F(HfsPlusUnicodeNames, TranslationsThatCarryTheNameRefuseOneMacRomanLacks) 
 TEST_F(HfsPlusUnicodeNames, SevenZipShowsTheSameNames) {
   const std::string sevenZip = ToolInstalled("7zz") ? "7zz" : "7z";
   SKIP_WITHOUT_TOOL(sevenZip);
-  const std::string theirs = dir_.File("7z");
-  const ProcessResult extracted = RunProcess({sevenZip, "x", "-o" + theirs, image_});
-  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
   std::map<std::string, std::vector<uint8_t>> expected;
-  for (auto& [path, bytes] : Files(fs::path(theirs) / "\xD0\xA2\xD0\xBE\xD0\xBC")) {
+  for (auto& [path, bytes] : SevenZipFiles(sevenZip, "\xD0\xA2\xD0\xBE\xD0\xBC")) {
     if (path.find(":rsrc") == std::string::npos) expected[path] = std::move(bytes);
   }
   ASSERT_EQ(expected.size(), 5u);
