@@ -1,10 +1,14 @@
-// Reading HFS+ volumes, compared in the same run with 7-Zip on the same images: listing a
-// folder of 2,000 files, and reading a 50 MB file (its data fork in 48 extents, 40 of
-// them in extents overflow records: one leaf, as 7-Zip reads them). Each task is timed three ways: the engine in this
-// process (attach, mount, work), tessaport-cli as a program, and 7-Zip (`7zz l`, `7zz x
-// -so`) as a program, both programs' output going nowhere; the counter cpu_ms is the CPU
-// time of the whole program. The images are built when the program starts (the HFS+
-// userland tools, hpls and hpcopy, refuse these images, so 7-Zip is the peer).
+// Reading HFS+ volumes, compared in the same run with 7-Zip and the HFS+ userland tools on
+// the same images: listing a folder of 2,000 files, and reading a 50 MB file (its data fork
+// in 48 extents, 40 of them in extents overflow records: one leaf, as 7-Zip reads them).
+// Each task is timed as the engine in this process (attach, mount, work), tessaport-cli as
+// a program, and the peers as programs, every program's output going nowhere; the counter
+// cpu_ms is the CPU time of the whole program.
+// - 7-Zip (`7zz l`, `7zz x -so`) reads the bare volumes.
+// - hpls and hpcopy read only volumes inside an HFS wrapper, so the same volumes are built
+//   wrapped as well and tessaport-cli runs on those too. hpmount runs once for each (its
+//   mount kept in a HOME of its own); each iteration is one hpls or hpcopy.
+// The images are built when the program starts.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -42,6 +46,11 @@ struct Images {
   std::string cli = scratch.Cli();
   std::string folderImage;
   std::string largeImage;
+  std::string wrappedFolderImage;
+  std::string wrappedLargeImage;
+  std::string folderHome;  // the HFS+ userland tools' mounts of the wrapped images
+  std::string largeHome;
+  bool userlandTools = false;
   std::string sevenZip = SevenZip();
   bool ready = false;
 
@@ -50,6 +59,10 @@ struct Images {
     folderImage = (dir / "folder.img").string();
     largeImage = (dir / "large.img").string();
 
+    wrappedFolderImage = (dir / "folder-wrapped.img").string();
+    wrappedLargeImage = (dir / "large-wrapped.img").string();
+    folderHome = (dir / "hp-folder").string();
+    largeHome = (dir / "hp-large").string();
     HfsPlusImageBuilder folder(u"Bench Folder");
     const uint32_t id = folder.AddFolder(HfsPlusImageBuilder::kRootId, u"Folder");
     for (int i = 0; i < kFolderFiles; ++i) {
@@ -59,6 +72,7 @@ struct Images {
                      {.data = std::vector<uint8_t>(text.begin(), text.end())});
     }
     folder.Save(folderImage);
+    folder.Wrapped("Bench Folder").Save(wrappedFolderImage);
 
     std::vector<uint8_t> bytes(kLargeFileBytes);
     uint32_t state = 1;
@@ -67,7 +81,15 @@ struct Images {
     large.ExtentBlocks(kLargeExtentBlocks);
     large.AddFile(HfsPlusImageBuilder::kRootId, u"Large File", {.data = std::move(bytes)});
     large.Save(largeImage);
-    ready = fs::exists(folderImage) && fs::exists(largeImage);
+    large.Wrapped("Bench Large").Save(wrappedLargeImage);
+    ready = fs::exists(folderImage) && fs::exists(largeImage) && fs::exists(wrappedFolderImage) &&
+            fs::exists(wrappedLargeImage);
+    if (ready && system("command -v hpmount >/dev/null 2>&1") == 0) {
+      fs::create_directory(folderHome);
+      fs::create_directory(largeHome);
+      userlandTools = RunQuiet({"timeout", "10", "hpmount", "-r", wrappedFolderImage}, folderHome) &&
+                      RunQuiet({"timeout", "10", "hpmount", "-r", wrappedLargeImage}, largeHome);
+    }
   }
 };
 
@@ -89,10 +111,11 @@ struct Session {
   bool ok = false;
 };
 
-void RunEachIteration(benchmark::State& state, const std::vector<std::string>& argv) {
+void RunEachIteration(benchmark::State& state, const std::vector<std::string>& argv,
+                      const std::string& home = {}) {
   const double cpuBefore = ChildrenCpuMs();
   for (auto _ : state) {
-    if (!RunQuiet(argv, {})) return state.SkipWithError("the program failed");
+    if (!RunQuiet(argv, home)) return state.SkipWithError("the program failed");
   }
   state.counters["cpu_ms"] =
       benchmark::Counter(ChildrenCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
@@ -162,12 +185,42 @@ void SevenZipReadLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
 }
 
+void CliListWrappedFolder(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  RunEachIteration(state, {images.cli, "ls", images.wrappedFolderImage, "Folder"});
+}
+
+void HplsListFolder(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.userlandTools) return state.SkipWithError("hpmount is missing or refused the image");
+  RunEachIteration(state, {"hpls", "Folder"}, images.folderHome);
+}
+
+void CliReadWrappedLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.ready) return state.SkipWithError("the images could not be made");
+  RunEachIteration(state, {images.cli, "cat", images.wrappedLargeImage, "Large File"});
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
+void HpcopyReadLargeFile(benchmark::State& state) {
+  Images& images = TheImages();
+  if (!images.userlandTools) return state.SkipWithError("hpmount is missing or refused the image");
+  RunEachIteration(state, {"hpcopy", "-r", "Large File", "-"}, images.largeHome);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeFileBytes));
+}
+
 BENCHMARK(EngineListFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(CliListFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SevenZipListVolume)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineReadLargeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(CliReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SevenZipReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CliListWrappedFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HplsListFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CliReadWrappedLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HpcopyReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -56,32 +56,52 @@ void Report(CliContext& context, const VerifyResult& result) {
   context.exitCode = kExitFailed;
 }
 
-// The checksums an image format keeps of its data (a UDIF image's data fork CRC-32): one
-// line when they match; when not, the line says so and the exit code is 1.
+// The checksums an image format keeps of its data (a UDIF image's data fork, blkx tables and
+// master checksum): a line each. One that does not match, or whose bytes cannot be read,
+// makes the exit code 1; one of a kind this program does not compute is named as such.
 void ReportImageChecksums(CliContext& context, const std::string& image,
                           const VolumeDevice& device) {
   const auto drive =
       std::dynamic_pointer_cast<ImageDrive>(context.disks.units.Find(device.Unit()));
   if (!drive) return;
-  const std::optional<ImageChecksumReport> report = drive->Store().VerifyChecksums();
-  if (!report) return;
-  if (report->matches) {
-    context.out << fmt::format("{}: {} matches ({:08X})\n", image, report->what, report->computed);
-    return;
+  for (const ImageChecksumReport& report : drive->Store().VerifyChecksums()) {
+    switch (report.state) {
+      case ChecksumState::kMatches:
+        context.out << fmt::format("{}: {} CRC-32 matches ({:08X})\n", image, report.what,
+                                   report.computed);
+        break;
+      case ChecksumState::kDoesNotMatch:
+        context.out << fmt::format(
+            "{}: {} CRC-32 does not match: the image says {:08X}, its data gives {:08X}\n", image,
+            report.what, report.stored, report.computed);
+        context.exitCode = kExitFailed;
+        break;
+      case ChecksumState::kUnreadable:
+        context.out << fmt::format("{}: {} CRC-32 could not be checked: its data cannot be read\n",
+                                   image, report.what);
+        context.exitCode = kExitFailed;
+        break;
+      case ChecksumState::kNone:
+        context.out << fmt::format("{}: {} has no checksum\n", image, report.what);
+        break;
+      case ChecksumState::kNotComputed:
+        context.out << fmt::format(
+            "{}: {} checksum is of type {} ({} bits), which this program does not compute: "
+            "not checked\n",
+            image, report.what, report.type, report.bits);
+        break;
+    }
   }
-  context.out << fmt::format(
-      "{}: {} does not match: the image says {:08X}, its data gives {:08X}\n", image,
-      report->what, report->stored, report->computed);
-  context.exitCode = kExitFailed;
 }
 
 void RunCheck(CliContext& context, const std::string& image, int index) {
   VolumeDevice device(context.disks);
-  if (!SelectImageVolume(context, image, index, device, true) ||
-      !CheckableVolume(context, image, device) || !SettleJournalForReading(context, image, device)) {
+  if (!SelectImageVolume(context, image, index, device, true)) return;
+  // The image's own checksums whatever the volume inside (an HFS+ volume is not checked).
+  ReportImageChecksums(context, image, device);
+  if (!CheckableVolume(context, image, device) || !SettleJournalForReading(context, image, device)) {
     return;
   }
-  ReportImageChecksums(context, image, device);
   const int exitCode = context.exitCode;
   Report(context, CheckSelectedVolume(device));
   if (exitCode != kExitOk) context.exitCode = exitCode;

@@ -33,7 +33,7 @@ struct GetOptions {
 bool SelectMacItem(CliContext& context, MacVolume& volume, const std::string& utf8,
                    bool recursive, MacSelection& items, uint32_t& folderId,
                    std::string& folderPath) {
-  std::optional<std::string> macPath = MacPathArgument(context, utf8);
+  std::optional<std::string> macPath = MacPathArgument(context, utf8, volume.NameEncoding());
   if (!macPath) return false;
   while (!macPath->empty() && macPath->back() == ':') macPath->pop_back();
   if (macPath->empty()) {

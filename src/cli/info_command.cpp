@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/volume_session.h"
-#include "hfs/mac_roman.h"
+#include "hfs/mac_name_text.h"
 #include "mount/file_systems.h"
 
 namespace tessaport {
@@ -18,7 +18,7 @@ void RunInfo(CliContext& context, const std::string& image, int index) {
   context.out << fmt::format(
       "name: {}\nallocation block size: {}\nallocation blocks: {}\nfree bytes: {}\n"
       "files: {}\nfolders: {}\n",
-      MacRomanToUtf8(info.name), info.allocBlockSize, info.allocBlocks, info.freeBytes, info.files,
+      NameAsUtf8(session.volume->NameEncoding(), info.name), info.allocBlockSize, info.allocBlocks, info.freeBytes, info.files,
       info.folders);
   if (const FileSystem* system = FindFileSystem(info.fileSystem)) {
     context.out << fmt::format("file system: {}\n", system->name);

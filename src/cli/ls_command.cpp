@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/volume_session.h"
 #include "hfs/mac_date.h"
+#include "hfs/mac_name_text.h"
 #include "hfs/mac_roman.h"
 
 namespace tessaport {
@@ -42,14 +43,13 @@ std::string IsoDate(uint32_t macDate) {
   return text;
 }
 
-std::string LongLine(const CatalogEntry& entry) {
+std::string LongLine(const CatalogEntry& entry, const std::string& name) {
   if (entry.IsFolder()) {
-    return fmt::format("folder\t\t\t\t\t{}\t{}", IsoDate(entry.modified),
-                       MacRomanToUtf8(entry.name));
+    return fmt::format("folder\t\t\t\t\t{}\t{}", IsoDate(entry.modified), name);
   }
   return fmt::format("file\t{}\t{}\t{}\t{}\t{}\t{}", FourChars(entry.type),
                      FourChars(entry.creator), entry.dataLength, entry.resourceLength,
-                     IsoDate(entry.modified), MacRomanToUtf8(entry.name));
+                     IsoDate(entry.modified), name);
 }
 
 class Lister {
@@ -62,7 +62,7 @@ class Lister {
   bool ListFolder(uint32_t folderId, const std::string& path, size_t depth) {
     if (depth > kMaxListingDepth || !visited_.insert(folderId).second) {
       context_.Fail(fmt::format("the catalog is damaged: folder '{}' is nested in itself "
-                                "or too deeply", MacRomanToUtf8(path)));
+                                "or too deeply", Shown(path)));
       return false;
     }
     std::string folderLines;
@@ -79,14 +79,14 @@ class Lister {
     });
     if (listed != FileResult::kOk) {
       context_.Fail(fmt::format("cannot list '{}': the catalog is damaged",
-                                path.empty() ? ":" : MacRomanToUtf8(path)));
+                                path.empty() ? ":" : Shown(path)));
       return false;
     }
     folderLines += fileLines;
     context_.out.write(folderLines.data(), static_cast<std::streamsize>(folderLines.size()));
     for (const auto& [id, name] : subfolders) {
       const std::string childPath = path.empty() ? name : path + ":" + name;
-      context_.out << '\n' << MacRomanToUtf8(childPath) << ":\n";
+      context_.out << '\n' << Shown(childPath) << ":\n";
       if (!ListFolder(id, childPath, depth + 1)) return false;
     }
     return true;
@@ -99,11 +99,15 @@ class Lister {
   }
 
  private:
+  std::string Shown(std::string_view name) const {
+    return NameAsUtf8(volume_.NameEncoding(), name);
+  }
+
   void AppendLine(const CatalogEntry& entry, std::string& lines) const {
     if (options_.longFormat) {
-      lines += LongLine(entry);
+      lines += LongLine(entry, Shown(entry.name));
     } else {
-      lines += MacRomanToUtf8(entry.name);
+      lines += Shown(entry.name);
     }
     lines += '\n';
   }
@@ -115,11 +119,12 @@ class Lister {
 };
 
 void RunLs(CliContext& context, const LsOptions& options) {
-  const std::optional<std::string> path = MacPathArgument(context, options.path);
-  if (!path) return;
   VolumeSession session(context.disks);
   if (!MountImageVolume(context, options.image, options.volumeIndex, session)) return;
   MacVolume& volume = *session.volume;
+  const std::optional<std::string> path =
+      MacPathArgument(context, options.path, volume.NameEncoding());
+  if (!path) return;
   Lister lister(context, volume, options);
   const uint32_t folderId = FolderIdOfPath(volume, *path);
   if (folderId >= kRootFolderId) {

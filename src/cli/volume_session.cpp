@@ -5,10 +5,12 @@
 
 #include "cli/device_writes.h"
 #include "disk/image/image_drive.h"
+#include "hfs/mac_name_text.h"
 #include "hfs/mac_roman.h"
 #include "hfs/volume_repair.h"
 #include "mount/file_systems.h"
 #include "mount/volume_scan.h"
+#include "ui/copy_texts.h"
 #include "ui/file_result_text.h"
 #include "ui/volume_refusals.h"
 
@@ -172,10 +174,11 @@ void CommandBatch::Commit() {
   }
 }
 
-std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8) {
-  std::optional<std::string> macPath = Utf8ToMacRoman(utf8);
+std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8,
+                                           MacNameEncoding encoding) {
+  std::optional<std::string> macPath = NameFromUtf8(encoding, utf8);
   if (!macPath) {
-    context.UsageError(fmt::format("'{}' holds a character that Macintosh names cannot hold", utf8));
+    context.UsageError(copy_text::Format(copy_text::kNoMacRomanName, {utf8}));
   }
   return macPath;
 }
@@ -219,8 +222,10 @@ std::string OpenFailureMessage(FileResult code, const std::string& path) {
 std::unique_ptr<MacFileReader> OpenFileArgument(CliContext& context, const std::string& image,
                                                 int index, const std::string& utf8Path,
                                                 VolumeSession& session) {
-  const std::optional<std::string> path = MacPathArgument(context, utf8Path);
-  if (!path || !MountImageVolume(context, image, index, session)) return nullptr;
+  if (!MountImageVolume(context, image, index, session)) return nullptr;
+  const std::optional<std::string> path =
+      MacPathArgument(context, utf8Path, session.volume->NameEncoding());
+  if (!path) return nullptr;
   const MacPathParts parts = ResolvePath(*session.volume, *path);
   Result<std::unique_ptr<MacFileReader>> opened = session.volume->OpenFile(parts.parentId, parts.name);
   if (!opened.Ok()) {

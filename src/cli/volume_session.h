@@ -73,9 +73,11 @@ class CommandBatch {
   int items_ = 0;
 };
 
-// The Mac Roman bytes of a Macintosh path given in UTF-8; reports a usage error and
-// answers nothing when the path holds a character that Macintosh names cannot.
-std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8);
+// A Macintosh path given in UTF-8, spelt as the volume spells names (`encoding`); reports a
+// usage error and answers nothing when the path holds a character that the volume's names
+// cannot.
+std::optional<std::string> MacPathArgument(CliContext& context, const std::string& utf8,
+                                           MacNameEncoding encoding = MacNameEncoding::kMacRoman);
 
 // The same for the path of an item to create or name: its last name must not be empty nor
 // longer than a Macintosh name (31 characters), else a usage error.

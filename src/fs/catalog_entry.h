@@ -27,7 +27,7 @@ inline constexpr uint8_t kLockedFileFlag = 0x01;
 struct CatalogEntry {
   // The key.
   uint32_t parentId = 0;
-  std::string name;  // Mac Roman; empty for a thread's key
+  std::string name;  // in the volume's name encoding; empty for a thread's key
   CatalogKind kind = CatalogKind::kFolder;
 
   // Folders and files: the catalog ID, and the dates.

@@ -55,7 +55,10 @@ MacPathParts ResolvePath(MacVolume& volume, std::string_view path, uint32_t curr
     name = path.substr(colon + 1);
     parts.parentId = FolderIdOfPath(volume, path.substr(0, colon + 1), current);
   }
-  parts.name = std::string(name.substr(0, kMaxNameLength));
+  // A Mac Roman name longer than a Macintosh name can be is cut as the Macintosh cuts it;
+  // UTF-8 names (HFS+: up to 255 characters) are taken whole.
+  parts.name = std::string(
+      volume.NameEncoding() == MacNameEncoding::kMacRoman ? name.substr(0, kMaxNameLength) : name);
   return parts;
 }
 

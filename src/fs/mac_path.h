@@ -14,7 +14,7 @@ namespace tessaport {
 
 // A Macintosh path split into the folder that holds its last component and that name.
 struct MacPathParts {
-  std::string name;      // at most 31 characters
+  std::string name;      // at most 31 characters on a Mac Roman volume
   uint32_t parentId = 0;  // 0 when the folder part does not resolve
 };
 
@@ -24,7 +24,8 @@ struct MacPathParts {
 uint32_t FolderIdOfPath(MacVolume& volume, std::string_view path,
                         uint32_t current = kRootFolderId);
 
-// The folder that holds the path's last component, and that name (cut to 31 characters).
+// The folder that holds the path's last component, and that name (cut to 31 characters on
+// a Mac Roman volume).
 MacPathParts ResolvePath(MacVolume& volume, std::string_view path,
                          uint32_t current = kRootFolderId);
 

@@ -27,6 +27,10 @@ namespace tessaport {
 
 enum class MacFork : uint8_t { kData, kResource };
 
+// How a volume spells the names it gives and takes (items and the volume itself): Mac
+// Roman bytes (HFS, MFS), or UTF-8 text (HFS+, whose names are Unicode).
+enum class MacNameEncoding : uint8_t { kMacRoman, kUtf8 };
+
 // One fork of a file open for reading, read in order from a position that Seek sets.
 class ForkReader {
  public:
@@ -83,7 +87,9 @@ class MacVolume {
 
   // The volume.
   virtual VolumeInfo Info() const = 0;
-  virtual std::string VolumeName() const = 0;  // Mac Roman
+  virtual std::string VolumeName() const = 0;  // in NameEncoding()
+  // The encoding of every name this volume gives and takes.
+  virtual MacNameEncoding NameEncoding() const { return MacNameEncoding::kMacRoman; }
   virtual bool ReadOnly() const = 0;
   virtual uint64_t FreeBytes() const = 0;
   // The bytes of the volume that lie past the end of its disk (a cut image); 0 for a whole

@@ -9,7 +9,7 @@
 namespace tessaport {
 
 struct VolumeInfo {
-  std::string name;  // Mac Roman
+  std::string name;  // in the volume's name encoding
   uint32_t allocBlockSize = 0;
   uint32_t allocBlocks = 0;
   uint64_t freeBytes = 0;

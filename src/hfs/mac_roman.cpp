@@ -1,5 +1,7 @@
 #include "hfs/mac_roman.h"
 
+#include "hfs/utf8_text.h"
+
 #include <array>
 #include <cstdint>
 
@@ -26,40 +28,6 @@ constexpr std::array<char32_t, 128> kHighHalf = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The smallest code point that a UTF-8 sequence of each length may carry: a longer form of
-// a smaller one (an "overlong" form, such as C0 BA for ':') is not valid UTF-8.
-constexpr char32_t kMinimumOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-
-// Decodes one UTF-8 character at `at`, advancing it; nullopt when malformed.
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& at) {
-  const auto lead = static_cast<uint8_t>(text[at]);
-  size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                  : (lead & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return std::nullopt;
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<uint8_t>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < kMinimumOfLength[length]) return std::nullopt;
-  at += length;
-  return c;
-}
 
 }  // namespace
 

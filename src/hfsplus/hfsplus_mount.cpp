@@ -30,7 +30,7 @@ std::optional<std::string> ProbeHfsPlusVolume(std::span<const uint8_t> firstBloc
   }
   HfsPlusVolume volume(partition, 0);
   if (volume.Mount() != MountResult::kOk) return fallback;
-  return volume.VolumeName();
+  return volume.MacRomanVolumeName();
 }
 
 VolumeMount MountHfsPlusVolume(VolumeDevice& device, MountMode) {

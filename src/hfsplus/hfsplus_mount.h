@@ -12,7 +12,7 @@
 
 namespace tessaport {
 
-// The volume's name when `firstBlocks` hold an HFS+ volume header, or an HFS MDB whose
+// The volume's name (in Mac Roman, as the Volume list names volumes) when `firstBlocks` hold an HFS+ volume header, or an HFS MDB whose
 // embedded volume is HFS+. The name lies in the catalog, read through `partition` (512-byte
 // blocks from the partition's start); a volume whose catalog cannot be read is still
 // recognised (named as the wrapper, or "Untitled"), so that mounting it says what is wrong.

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "disk/big_endian.h"
-#include "hfs/mac_name_order.h"
 #include "hfsplus/hfsplus_layout.h"
 
 namespace tessaport {
@@ -16,8 +15,6 @@ namespace {
 // Allocation blocks larger than this are taken as a damaged header (real volumes use 512
 // bytes to 64K).
 constexpr uint32_t kMaxBlockSize = 1u << 20;
-// The longest Macintosh name a path can give: a longer one arrives cut to this length.
-constexpr size_t kPathNameLength = 31;
 // File data read from the disk at a time.
 constexpr uint32_t kChunkSectors = 128;
 
@@ -182,7 +179,9 @@ MountResult HfsPlusVolume::Mount() {
       GetU16(thread.data()) != kFolderThreadRecord) {
     return MountResult::kDamaged;
   }
-  name_ = names_.ToMacRoman(ThreadName(thread));
+  const std::u16string volumeName = ThreadName(thread);
+  name_ = names_.ToUtf8(volumeName);
+  macRomanName_ = names_.ToMacRoman(volumeName);
   return MountResult::kOk;
 }
 
@@ -262,7 +261,7 @@ bool HfsPlusVolume::ItemOf(uint32_t parentId, std::u16string_view name,
   CatalogEntry& e = item.entry;
   e = CatalogEntry{};
   e.parentId = parentId;
-  e.name = names_.ToMacRoman(name);
+  e.name = names_.ToUtf8(name);
   const uint8_t* r = record.data();
   const uint16_t type = record.size() >= 2 ? GetU16(r) : 0;
   std::vector<uint8_t> target;  // a hard link's file record: `r` points into it below
@@ -307,7 +306,7 @@ bool HfsPlusVolume::ItemOf(uint32_t parentId, std::u16string_view name,
 }
 
 FileResult HfsPlusVolume::WalkFolder(uint32_t folderId, std::vector<Item>* items,
-                                     std::string_view wanted, Item* found) {
+                                     std::u16string_view wanted, Item* found) {
   const uint32_t hidden = folderId == kRootFolderId ? PrivateFolderId() : 0;
   const auto parentIs = [folderId](const BTree::Position& p) {
     return KeyParent(p.node->records[p.record].key) == folderId;
@@ -329,7 +328,6 @@ FileResult HfsPlusVolume::WalkFolder(uint32_t folderId, std::vector<Item>* items
     const auto& data = at->node->records[at->record].data;
     if (data.size() < 2 || GetU16(data.data()) != kFolderThreadRecord) return FileResult::kNotAFolder;
   }
-  const size_t cut = wanted.size() == kPathNameLength ? kPathNameLength : std::string_view::npos;
   for (; at && parentIs(*at); at = catalog_->Next(*at, damaged, visited)) {
     const BTree::Node::Record& record = at->node->records[at->record];
     if (record.data.size() < 2) return FileResult::kDamaged;
@@ -339,8 +337,9 @@ FileResult HfsPlusVolume::WalkFolder(uint32_t folderId, std::vector<Item>* items
     if (!ItemOf(folderId, KeyName(record.key), record.data, item)) return FileResult::kDamaged;
     if (hidden != 0 && item.entry.IsFolder() && item.entry.id == hidden) continue;
     if (found != nullptr) {
-      const std::string_view shown = std::string_view(item.entry.name).substr(0, cut);
-      if (CompareMacNames(shown, wanted) == 0) {
+      // The name as shown, which is what the user had to go by.
+      const std::optional<std::u16string> shown = names_.FromUtf8(item.entry.name);
+      if (shown && CompareNames(*shown, wanted, binaryNames_) == 0) {
         *found = std::move(item);
         return FileResult::kOk;
       }
@@ -353,20 +352,20 @@ FileResult HfsPlusVolume::WalkFolder(uint32_t folderId, std::vector<Item>* items
 }
 
 FileResult HfsPlusVolume::FindItem(uint32_t parentId, std::string_view name, Item& item) {
-  if (name.empty()) return FileResult::kNotFound;
-  const std::u16string key = names_.FromMacRoman(name);
+  const std::optional<std::u16string> key = names_.FromUtf8(name);
+  if (name.empty() || !key) return FileResult::kNotFound;
   std::vector<uint8_t> record;
   std::u16string diskName;
-  const FileResult exact = FindRecord(parentId, key, record, &diskName);
+  const FileResult exact = FindRecord(parentId, *key, record, &diskName);
   if (exact == FileResult::kDamaged) return exact;
   if (exact == FileResult::kOk && ItemOf(parentId, diskName, record, item) &&
       !(parentId == kRootFolderId && item.entry.IsFolder() && item.entry.id == PrivateFolderId())) {
     // The name as the disk spells it (its case).
     return FileResult::kOk;
   }
-  // A name shown with substitutes, cut short by a path, or ordered where this program's
-  // folding does not place it: the folder's items one by one.
-  const FileResult walked = WalkFolder(parentId, nullptr, name, &item);
+  // A name shown with substitutes, or ordered where this program's folding does not place
+  // it: the folder's items one by one.
+  const FileResult walked = WalkFolder(parentId, nullptr, *key, &item);
   return walked == FileResult::kNotAFolder ? FileResult::kNotFound : walked;
 }
 
@@ -406,7 +405,7 @@ FileResult HfsPlusVolume::GetCatalogEntry(uint32_t parentId, std::string_view na
     entry.parentId = parentId;
     entry.kind = type == kFolderThreadRecord ? CatalogKind::kFolderThread : CatalogKind::kFileThread;
     entry.threadParentId = GetU32(thread.data() + kThreadParentId);
-    entry.threadName = names_.ToMacRoman(ThreadName(thread));
+    entry.threadName = names_.ToUtf8(ThreadName(thread));
     return FileResult::kOk;
   }
   Item item;

@@ -1,5 +1,5 @@
 // A mounted HFS+ volume, read-only: the volume header, the extents overflow and catalog
-// B-trees, and files read through their extents. Names are given in Mac Roman (see
+// B-trees, and files read through their extents. Names are given in UTF-8 (see
 // unicode_names.h); hard links are shown as the files they link to. Every change answers
 // kReadOnly: this program only reads HFS+.
 #pragma once
@@ -42,6 +42,9 @@ class HfsPlusVolume : public ReadOnlyMacVolume {
 
   VolumeInfo Info() const override;
   std::string VolumeName() const override { return name_; }
+  MacNameEncoding NameEncoding() const override { return MacNameEncoding::kUtf8; }
+  // The volume's name in Mac Roman, with '?' for what Mac Roman lacks.
+  const std::string& MacRomanVolumeName() const { return macRomanName_; }
   uint64_t FreeBytes() const override { return uint64_t{freeBlocks_} * blockSize_; }
   uint64_t MissingBytes() const override { return missingBytes_; }
   void Unmount() override {}
@@ -65,9 +68,9 @@ class HfsPlusVolume : public ReadOnlyMacVolume {
   // `diskName`, when given, takes the name as the key spells it.
   FileResult FindRecord(uint32_t parentId, std::u16string_view name, std::vector<uint8_t>& record,
                         std::u16string* diskName = nullptr);
-  // The items of a folder, in the catalog's order; `wanted` (Mac Roman) stops at the first
-  // item of that name.
-  FileResult WalkFolder(uint32_t folderId, std::vector<Item>* items, std::string_view wanted,
+  // The items of a folder, in the catalog's order; with `found`, stops at the first item
+  // whose shown name is `wanted` (in on-disk form).
+  FileResult WalkFolder(uint32_t folderId, std::vector<Item>* items, std::u16string_view wanted,
                         Item* found);
   // The item a folder or file record describes (hard links followed).
   bool ItemOf(uint32_t parentId, std::u16string_view name, std::span<const uint8_t> record,
@@ -80,11 +83,12 @@ class HfsPlusVolume : public ReadOnlyMacVolume {
   std::unique_ptr<hfsplus::VolumeReader> reader_;
   std::unique_ptr<hfsplus::BTree> extents_;
   std::unique_ptr<hfsplus::BTree> catalog_;
-  hfsplus::MacRomanNames names_;
+  hfsplus::NameConverter names_;
   bool binaryNames_ = false;
   bool wrapped_ = false;
   bool journaled_ = false;
-  std::string name_;
+  std::string name_;  // UTF-8
+  std::string macRomanName_;
   uint32_t blockSize_ = 0;
   uint32_t totalBlocks_ = 0;
   uint32_t freeBlocks_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hfs/mac_roman.h"
+#include "hfs/utf8_text.h"
 
 namespace tessaport::hfsplus {
 
@@ -112,7 +113,7 @@ int CompareNames(std::u16string_view a, std::u16string_view b, bool binary) {
   }
 }
 
-MacRomanNames::MacRomanNames() {
+NameConverter::NameConverter() {
   for (int byte = 0; byte < 256; ++byte) {
     const char c = static_cast<char>(byte);
     unicode_[byte] = FirstCharacter(MacRomanToUtf8(std::string_view(&c, 1)));
@@ -124,7 +125,15 @@ MacRomanNames::MacRomanNames() {
   std::sort(macRoman_.begin(), macRoman_.end());
 }
 
-std::string MacRomanNames::ToMacRoman(std::u16string_view name, bool* exact) const {
+char16_t NameConverter::MacRomanCharacter(char16_t c, uint8_t* byte) const {
+  const auto found =
+      std::lower_bound(macRoman_.begin(), macRoman_.end(), std::pair<char16_t, uint8_t>(c, 0));
+  if (c == u':' || found == macRoman_.end() || found->first != c) return 0;
+  if (byte != nullptr) *byte = found->second;
+  return unicode_[found->second];
+}
+
+std::string NameConverter::ToUtf8(std::u16string_view name, bool* exact) const {
   std::string out;
   out.reserve(name.size());
   bool all = true;
@@ -137,36 +146,59 @@ std::string MacRomanNames::ToMacRoman(std::u16string_view name, bool* exact) con
         ++i;
       }
     }
-    const auto found = std::lower_bound(macRoman_.begin(), macRoman_.end(),
-                                        std::pair<char16_t, uint8_t>(c, 0));
-    if (c == u':' || found == macRoman_.end() || found->first != c) {
+    if (const char16_t mac = MacRomanCharacter(c, nullptr); mac != 0) {
+      AppendUtf8(out, mac);
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+               name[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (name[i + 1] - 0xDC00));
+      ++i;
+    } else if (c == u':' || (c >= 0xD800 && c <= 0xDFFF)) {
       out += kSubstitute;
       all = false;
-      // The second half of a surrogate pair is part of the character just replaced.
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
-          name[i + 1] <= 0xDFFF) {
-        ++i;
-      }
-      continue;
+    } else {
+      AppendUtf8(out, c);
     }
-    out += static_cast<char>(found->second);
   }
   if (exact != nullptr) *exact = all;
   return out;
 }
 
-std::u16string MacRomanNames::FromMacRoman(std::string_view name) const {
+std::optional<std::u16string> NameConverter::FromUtf8(std::string_view name) const {
   std::u16string out;
   out.reserve(name.size() + 4);
-  for (const char byte : name) {
-    const char16_t c = unicode_[static_cast<uint8_t>(byte)];
-    if (const Decomposition* d = DecompositionOf(c)) {
+  for (size_t at = 0; at < name.size();) {
+    const std::optional<char32_t> c = DecodeUtf8(name, at);
+    if (!c) return std::nullopt;
+    if (*c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((*c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((*c - 0x10000) & 0x3FF));
+    } else if (const Decomposition* d = DecompositionOf(static_cast<char16_t>(*c))) {
       out += d->letter;
       out += d->mark;
     } else {
-      out += c;
+      out += static_cast<char16_t>(*c);
     }
   }
+  return out;
+}
+
+std::string NameConverter::ToMacRoman(std::u16string_view name, bool* exact) const {
+  bool all = true;
+  const std::string utf8 = ToUtf8(name, &all);
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> c = DecodeUtf8(utf8, at);
+    uint8_t byte = 0;
+    if (!c) break;  // ToUtf8 writes only valid UTF-8
+    if (*c < 0x10000 && MacRomanCharacter(static_cast<char16_t>(*c), &byte) != 0) {
+      out += static_cast<char>(byte);
+    } else {
+      out += kSubstitute;
+      all = false;
+    }
+  }
+  if (exact != nullptr) *exact = all;
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hfs/mac_name_order.h"
+#include "hfs/mac_name_text.h"
 #include "hfs/mac_roman.h"
 
 namespace tessaport {
@@ -66,8 +67,8 @@ int32_t ComparePcNames(std::string_view a, std::string_view b) {
   return CompareNames(a, b);
 }
 
-std::string PcNameFromMacName(std::string_view macName) {
-  std::string name = MacRomanToUtf8(macName);
+std::string PcNameFromMacName(std::string_view macName, MacNameEncoding encoding) {
+  std::string name = NameAsUtf8(encoding, macName);
   for (char& c : name) {
     if (c == '/') c = ':';
     if (c == '\0') c = '_';

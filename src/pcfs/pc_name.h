@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "fs/mac_volume.h"
+
 namespace tessaport {
 
 // A name beginning with "." is hidden: PC lists and walks leave it out.
@@ -20,10 +22,11 @@ bool IsHiddenPcName(std::string_view name);
 // case are ordered by their bytes, so the order is total.
 int32_t ComparePcNames(std::string_view a, std::string_view b);
 
-// The PC name of a Macintosh name: UTF-8, with "/" turned into ":". A name the PC cannot
-// hold as an item of a folder (empty, ".", "..") gets "_" for each dot (or "_" alone), and
-// a zero byte becomes "_".
-std::string PcNameFromMacName(std::string_view macName);
+// The PC name of a Macintosh name (spelt in `encoding`): UTF-8, with "/" turned into ":". A
+// name the PC cannot hold as an item of a folder (empty, ".", "..") gets "_" for each dot
+// (or "_" alone), and a zero byte becomes "_".
+std::string PcNameFromMacName(std::string_view macName,
+                              MacNameEncoding encoding = MacNameEncoding::kMacRoman);
 
 // The Macintosh name of a PC name: Mac Roman, with ":" turned into "/". Empty when the name
 // holds a character that Mac Roman lacks or is not valid UTF-8. Length is not checked.

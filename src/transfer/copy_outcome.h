@@ -42,6 +42,8 @@ enum class CopyError : uint8_t {
   kMacWriteError,         // the volume refused the file's bytes, or the commit after them
   // Copies to the PC.
   kMacFolderUnreadable,   // the Macintosh folder `name` could not be listed, `detail` says why
+  kNoMacRomanName,        // the translation carries the Macintosh name `name` (UTF-8) in
+                          // Mac Roman, which lacks one of its characters
   kPcFolderIsLink,        // a link stands where a PC folder is to be made
   kMacFileNotOpened,
   kMacReadError,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hfs/mac_roman.h"
+#include "hfs/mac_name_text.h"
 #include "pcfs/pc_file_system.h"
 #include "pcfs/pc_name.h"
 #include "pcfs/pc_target_folder.h"
@@ -72,18 +72,18 @@ class ToPcRun {
     std::string path = request_.sourceFolderPath;
     for (const WalkItem& folder : walk.Path()) path += (path.empty() ? "" : ":") + folder.name;
     path += (path.empty() ? "" : ":") + item.name;
-    return MacRomanToUtf8(path);
+    return Shown(path);
   }
 
   void Handle(const WalkItem& item, uint32_t folderId) {
     switch (item.kind) {
       case WalkItemKind::kFolder: {
-        report_.FolderStarted(CopyDirection::kToPc, MacRomanToUtf8(item.name));
+        report_.FolderStarted(CopyDirection::kToPc, Shown(item.name));
         PcFolder child{{}, folders_.back().skipped};
         // A folder that cannot be made is not reported here: each file meant for it fails
         // to be created and says so. A link in its place is never followed.
         if (!child.skipped &&
-            folders_.back().folder.Enter(PcNameFromMacName(item.name), child.folder) ==
+            folders_.back().folder.Enter(PcNameFromMacName(item.name, Encoding()), child.folder) ==
                 PcStatus::kLink) {
           log_.Failed(CopyError::kPcFolderIsLink);
           child.skipped = true;
@@ -98,7 +98,7 @@ class ToPcRun {
         if (!folders_.back().skipped) CopyFile(item.name, folderId);
         break;
       case WalkItemKind::kUnreadableFolder:
-        log_.Failed(CopyError::kMacFolderUnreadable, MacRomanToUtf8(item.name), item.error);
+        log_.Failed(CopyError::kMacFolderUnreadable, Shown(item.name), item.error);
         break;
       case WalkItemKind::kFolderLink:
         break;  // the Macintosh side has none
@@ -154,18 +154,27 @@ class ToPcRun {
       return;
     }
     MacFileReader& file = **opened;
-    const MacFileFacts facts = FactsOfEntry(file.Entry());
+    MacFileFacts facts = FactsOfEntry(file.Entry());
     const MacTypeRow& row = kMacTypeTable[FindMacType(facts.type)];
     const bool autoDetect = translation.setting == Translation::kAutoDetect;
     if (autoDetect) log_.Detected(row.translation);
     const Translator& translator = ChooseToPc(translation.setting, translation.manualType, row);
+    const std::string shownName = Shown(macName);
+    // The translations that carry the whole file carry its name in Mac Roman; the others
+    // only name the PC file, in UTF-8.
+    std::optional<std::string> macRomanName = NameAsMacRoman(Encoding(), facts.name);
+    if (!macRomanName && translator.IsContainer()) {
+      log_.Failed(CopyError::kNoMacRomanName, shownName);
+      return;
+    }
+    facts.name = std::move(macRomanName).value_or(std::string());
     // The folders opened for this file alone: the one the user chose, and those that
     // files written beside the main one go into.
     std::array<PcTargetFolder, kMaxPcFiles> ownFolders;
     bool mainKnownFree = false;
     const std::optional<PcPlace> target = TargetPlace(
-        PcNameOfMacFile(macName, translator.PcExtension(row, autoDetect)), ownFolders[0],
-        mainKnownFree);
+        PcNameOfMacFile(macName, translator.PcExtension(row, autoDetect), Encoding()),
+        ownFolders[0], mainKnownFree);
     if (!target || !target->folder->IsOpen()) {
       if (target) log_.Failed(CopyError::kPcFileNotOpened);
       return;
@@ -218,7 +227,6 @@ class ToPcRun {
       }
       sinkList[i] = &sinks[i].emplace(*pcFiles[i], progress_);
     }
-    const std::string shownName = MacRomanToUtf8(macName);
     report_.FileStarted(
         {CopyDirection::kToPc, translator, translation.setting, row.description, shownName});
     progress_.Start(PieceCount(uint64_t{facts.dataLength} + facts.resourceLength));
@@ -269,6 +277,9 @@ class ToPcRun {
                                                               : CopyError::kMacReadError);
     }
   }
+
+  MacNameEncoding Encoding() const { return volume_.NameEncoding(); }
+  std::string Shown(std::string_view name) const { return NameAsUtf8(Encoding(), name); }
 
   // True (after a failure reported) when the item `there` was written by an earlier item
   // of this copy under automatic naming. A name the user chose is the user's.

@@ -21,13 +21,14 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-std::string PcNameOfMacFile(std::string_view macName, std::string_view extension) {
+std::string PcNameOfMacFile(std::string_view macName, std::string_view extension,
+                            MacNameEncoding encoding) {
   const size_t first = macName.find_first_not_of(' ');
   const std::string_view trimmed =
       first == std::string_view::npos
           ? std::string_view{}
           : macName.substr(first, macName.find_last_not_of(' ') - first + 1);
-  std::string name = PcNameFromMacName(trimmed);
+  std::string name = PcNameFromMacName(trimmed, encoding);
   if (extension.empty()) return name;
   const std::string dotted = "." + std::string(extension);
   if (!EndsWithIgnoringCase(name, dotted)) name += dotted;

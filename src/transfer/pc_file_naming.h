@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "fs/mac_volume.h"
 
 namespace tessaport {
 
 // The PC name of a Macintosh file: leading and trailing blanks removed, "/" as ":" (see
 // PcNameFromMacName), then "." + `extension` unless the name already ends with it (without
 // regard to case). An empty extension adds nothing.
-std::string PcNameOfMacFile(std::string_view macName, std::string_view extension);
+std::string PcNameOfMacFile(std::string_view macName, std::string_view extension,
+                            MacNameEncoding encoding = MacNameEncoding::kMacRoman);
 
 // `name` when nothing has it in the open folder `folderFd`; otherwise the first
 // NumberedPcPath(name, n) that is free there, n counting on from `counter`. The counter

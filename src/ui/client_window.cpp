@@ -133,7 +133,7 @@ std::string ClientWindow::RowText(ListSide side, size_t row) const {
   const ListModel& list = side == ListSide::kMac ? macList_ : pcList_;
   if (row >= list.RowCount()) return {};
   const std::string& name = list.Rows()[row].name;
-  return side == ListSide::kMac ? MacRomanToUtf8(name) : name;
+  return side == ListSide::kMac ? mac_.ShownName(name) : name;
 }
 
 const RowDetails* ClientWindow::Details(ListSide side, size_t row) const {
@@ -503,7 +503,7 @@ std::string ClientWindow::MacShownPath(std::span<const WalkItem> walkPath, const
   std::string path;
   for (const MacLevel& level : macPath_) path += (path.empty() ? "" : ":") + level.name;
   for (const WalkItem& folder : walkPath) path += ":" + folder.name;
-  return MacRomanToUtf8(path + ":" + item.name);
+  return mac_.ShownName(path + ":" + item.name);
 }
 
 void ClientWindow::DeleteMacSelection() {

@@ -51,6 +51,8 @@ std::string OutcomeText(const CopyItemOutcome& outcome) {
       return std::string(kNotFileOrFolder);
     case CopyError::kNoMacName:
       return Format(kNoMacName, {outcome.name});
+    case CopyError::kNoMacRomanName:
+      return Format(kNoMacRomanName, {outcome.name});
     case CopyError::kPcFolderUnreadable:
       return Format(kPcFolderUnreadable, {outcome.name, outcome.detail});
     case CopyError::kFolderLink:

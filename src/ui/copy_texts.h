@@ -56,6 +56,10 @@ inline constexpr std::string_view kPcWriteError = "Error writing PC file...check
 // Items the engine refuses rather than copy wrongly.
 inline constexpr std::string_view kNoMacName =
     "The PC name '%s' cannot be given to a Macintosh file or folder!";
+// A name with a character that Mac Roman lacks: a path typed for a Mac Roman volume, or an
+// HFS+ name that a translation must carry in Mac Roman.
+inline constexpr std::string_view kNoMacRomanName =
+    "'%s' holds a character that Macintosh names cannot hold";
 inline constexpr std::string_view kMacFolderUnreadable =
     "Error reading Macintosh folder '%s': %s!";
 inline constexpr std::string_view kPcFolderUnreadable = "Error reading PC folder '%s': %s!";

@@ -60,7 +60,7 @@ std::optional<MacInfoForm> MacInfoForm::Open(MacVolumeSession& session, const Ma
     return std::nullopt;
   }
   MacInfoForm form(session, item);
-  form.name = MacRomanToUtf8(item.name);
+  form.name = session.ShownName(item.name);
   form.isFile_ = entry.IsFile();
   const ClockTime modified = MacDateClockTime(entry.modified);
   form.date = ShortDateText(modified);
@@ -88,8 +88,11 @@ size_t MacInfoForm::NameLimit() const { return item_.volumeRoot ? mdb::kMaxNameL
 
 DialogEnd MacInfoForm::Accept(Shell& shell) {
   // The name as the field holds it, cut to the limit.
-  std::optional<std::string> macName = Utf8ToMacRoman(name);
-  if (macName && macName->size() > NameLimit()) macName->resize(NameLimit());
+  const MacNameEncoding encoding = session_->NameEncoding();
+  std::optional<std::string> macName = NameFromUtf8(encoding, name);
+  if (macName && encoding == MacNameEncoding::kMacRoman && macName->size() > NameLimit()) {
+    macName->resize(NameLimit());
+  }
   if (!macName || macName->empty() || macName->find(':') != std::string::npos) {
     shell.ShowMessage(ui_text::Status(
         "A Macintosh name has 1 to " + std::to_string(NameLimit()) +

@@ -21,6 +21,7 @@
 #include "format/format_status.h"
 #include "format/partition_map_writer.h"
 #include "fs/mac_volume.h"
+#include "hfs/mac_name_text.h"
 #include "transfer/byte_stream.h"
 #include "transfer/mac_folder_source.h"
 #include "ui/mac_writer.h"
@@ -99,7 +100,12 @@ class MacVolumeSession : public MacFolderSource {
   bool IsOpen() const { return open_; }
   // The open volume cannot be written (a read-only image or drive, a locked volume).
   bool ReadOnly() const { return open_ && volume_->ReadOnly(); }
-  std::string VolumeName() const { return volume_ ? volume_->VolumeName() : std::string(); }  // Mac Roman
+  std::string VolumeName() const { return volume_ ? volume_->VolumeName() : std::string(); }
+  // How the open volume spells names (the items' and its own), and a name as UTF-8 to show.
+  MacNameEncoding NameEncoding() const {
+    return volume_ ? volume_->NameEncoding() : MacNameEncoding::kMacRoman;
+  }
+  std::string ShownName(std::string_view name) const { return NameAsUtf8(NameEncoding(), name); }
   uint64_t FreeBytes() const { return volume_ ? volume_->FreeBytes() : 0; }
 
   // The folder the Macintosh list shows, by catalog ID.
@@ -113,8 +119,8 @@ class MacVolumeSession : public MacFolderSource {
   MacWriter* Writer() const { return writer_; }
   void SetWriter(MacWriter* writer) { writer_ = writer; }
 
-  // Items of the open volume, named by the folder that holds them and their Mac Roman
-  // name: what the File Properties and Resource Inspector dialogs read and change.
+  // Items of the open volume, named by the folder that holds them and their name (in
+  // NameEncoding()): what the File Properties and Resource Inspector dialogs read and change.
   FileResult ItemEntry(uint32_t parentId, std::string_view name, CatalogEntry& entry);
   // Stores a file's type, creator, Finder flags and file flags (locked) through the file
   // opened for writing.

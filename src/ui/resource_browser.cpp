@@ -165,7 +165,7 @@ std::optional<ResourceBrowser> ResourceBrowser::Open(MacVolumeSession& session, 
     status = map.Read(fork);
     if (status == TransferStatus::kOk) inspector.entries_ = map.Entries();
   });
-  const std::string shownName = MacRomanToUtf8(file->name);
+  const std::string shownName = session.ShownName(file->name);
   if (opened != FileResult::kOk) {
     shell.ShowMessage(ui_text::Status(std::string(ui_text::kMacFileNotOpened) + " (" + FileResultText(opened) + ".)"));
     return std::nullopt;
@@ -213,7 +213,7 @@ ResourcePreview ResourceBrowser::Preview(size_t row) {
 
 std::string ResourceBrowser::ProposedFileName(size_t row) const {
   if (row >= entries_.size()) return {};
-  std::string name = MacRomanToUtf8(file_.name) + " " + TypeText(entries_[row].type) + " " +
+  std::string name = session_->ShownName(file_.name) + " " + TypeText(entries_[row].type) + " " +
                      std::to_string(entries_[row].id) + ".rsrc";
   std::replace(name.begin(), name.end(), '/', '-');
   std::replace(name.begin(), name.end(), '\0', '-');

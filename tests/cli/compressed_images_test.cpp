@@ -1,16 +1,20 @@
 // UDIF (.dmg) and NDIF (Disk Copy 6) images on the command line: volumes made by our own
 // formatter, wrapped by the test writer, list, read and scan as the raw image does;
-// `check` reports a UDIF image's data fork checksum; writing commands are refused; an NDIF
+// `check` reports a UDIF image's checksums (data fork, each blkx table, master); writing commands are refused; an NDIF
 // image is attached as a MacBinary file, an AppleDouble pair or with --image-rsrc.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "fixtures/cli_runner.h"
 #include "fixtures/compressed_image_writer.h"
+#include "fixtures/hfsplus_image_builder.h"
+#include "fixtures/installed_tools.h"
 #include "fixtures/macbinary_file.h"
 #include "fixtures/resource_fork_builder.h"
 #include "fixtures/sample_volumes.h"
+#include "fixtures/subprocess.h"
 #include "fixtures/temp_dir.h"
 
 namespace tessaport::testing {
@@ -78,6 +82,74 @@ TEST_F(CompressedImagesCommandTest, CheckReportsADataForkThatDoesNotMatchItsChec
   EXPECT_NE(check.out.find(dmg + ": data fork CRC-32 does not match: the image says "),
             std::string::npos) << check.out;
   EXPECT_NE(check.out.find("Archive: consistent"), std::string::npos) << check.out;
+}
+
+TEST_F(CompressedImagesCommandTest, CheckReportsEachTableAndTheMasterChecksum) {
+  const auto put32 = [](std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  using TableEdit = std::function<void(size_t, std::vector<uint8_t>&)>;
+  using TrailerEdit = std::function<void(std::vector<uint8_t>&)>;
+  struct Case {
+    const char* name;
+    TableEdit table;
+    TrailerEdit trailer;
+    std::vector<std::string> lines;  // what `check` says after the image's name
+    int exitCode;
+    bool sevenZipChecks;  // 7-Zip checks the tables' CRC-32s too: it agrees on this image
+  };
+  const std::string matches = " CRC-32 matches (";
+  const std::string sevenZip = ToolInstalled("7zz") ? "7zz" : ToolInstalled("7z") ? "7z" : "";
+  const Case cases[] = {
+      {"all kept", nullptr, nullptr,
+       {"data fork" + matches, "blkx table 1" + matches, "blkx table 2" + matches, "master" + matches}, 0,
+       true},
+      {"a table's checksum changed", [&](size_t t, std::vector<uint8_t>& b) { if (t == 1) b[75] ^= 1; },
+       nullptr, {"blkx table 1" + matches, "blkx table 2 CRC-32 does not match: the image says ",
+                 "master" + matches}, 1, true},
+      {"the master checksum changed", nullptr, [&](std::vector<uint8_t>& k) { k[363] ^= 1; },
+       {"blkx table 2" + matches, "master CRC-32 does not match: the image says "}, 1, false},
+      {"an MD5-sized table checksum", [&](size_t t, std::vector<uint8_t>& b) {
+         if (t == 0) { put32(b, 64, 4); put32(b, 68, 128); } },
+       nullptr,
+       {"blkx table 1 checksum is of type 4 (128 bits), which this program does not compute: not checked",
+        "blkx table 2" + matches, "master" + matches}, 0, false},
+      {"no data fork checksum", nullptr, [&](std::vector<uint8_t>& k) { put32(k, 80, 0); put32(k, 88, 0); },
+       {"data fork has no checksum", "master" + matches}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChunkPlan plan;
+    plan.kinds = {ChunkKind::kZlib, ChunkKind::kRaw};
+    plan.tableStarts = {640};  // two tables
+    plan.editTable = c.table;
+    plan.editTrailer = c.trailer;
+    const std::string dmg = Udif("sums.dmg", plan);
+    const CliRun check = RunCliWith({"check", dmg});
+    EXPECT_EQ(check.exitCode, c.exitCode) << check.out << check.err;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(check.out.find(dmg + ": " + line), std::string::npos) << line << "\n" << check.out;
+    }
+    EXPECT_NE(check.out.find("Archive: consistent"), std::string::npos) << check.out;
+    if (c.sevenZipChecks && !sevenZip.empty()) {
+      const ProcessResult tested = RunProcess({sevenZip, "t", "-tdmg", dmg});
+      EXPECT_EQ(tested.exitCode == 0, c.exitCode == 0) << tested.out << tested.err;
+    }
+  }
+}
+
+TEST_F(CompressedImagesCommandTest, CheckReportsTheChecksumsOfAnImageHoldingHfsPlus) {
+  HfsPlusImageBuilder volume(u"Plus");
+  volume.AddFile(HfsPlusImageBuilder::kRootId, u"Letter", {.data = PatternBytes(3000, 1)});
+  ChunkPlan plan;
+  plan.editTable = [](size_t, std::vector<uint8_t>& table) { table[75] ^= 1; };
+  const std::string dmg = dir.File("plus.dmg");
+  WriteFileBytes(dmg, WriteUdif(volume.Build().image, plan));
+  const CliRun check = RunCliWith({"check", dmg});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_NE(check.out.find(dmg + ": data fork CRC-32 matches ("), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(dmg + ": blkx table 1 CRC-32 does not match"), std::string::npos) << check.out;
+  EXPECT_NE(check.err.find("is an HFS+ volume: check reads HFS volumes only"), std::string::npos) << check.err;
 }
 
 TEST_F(CompressedImagesCommandTest, APartitionedUdifImageScansAsItsRawImage) {

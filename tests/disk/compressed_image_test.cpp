@@ -119,9 +119,11 @@ TEST_F(CompressedImageTest, AWalkDecompressesEachChunkOnceAndWritesAreRefused) {
   EXPECT_EQ(device.WriteBlocks(3, 1, block.data()), kBiosWriteProtected);
   EXPECT_EQ(ReadFileBytes(path), before);
 
-  const std::optional<ImageChecksumReport> report = drive->Store().VerifyChecksums();
-  ASSERT_TRUE(report);
-  EXPECT_TRUE(report->matches);
+  const std::vector<ImageChecksumReport> reports = drive->Store().VerifyChecksums();
+  ASSERT_EQ(reports.size(), 3u);  // the data fork, the one table, the master
+  for (const ImageChecksumReport& report : reports) {
+    EXPECT_EQ(report.state, ChecksumState::kMatches) << report.what;
+  }
 }
 
 TEST_F(CompressedImageTest, DamagedUdifImagesAreRefusedNamingTheImage) {

@@ -1,10 +1,11 @@
 // HFS+ volumes, read-only: recognised by the scan (bare and inside an HFS wrapper), mounted,
 // listed and read through the volume interface (both forks, extents overflow, hard links,
-// names in the catalog's order and in Mac Roman), damage refused rather than followed, and
+// names in the catalog's order and in UTF-8), damage refused rather than followed, and
 // every change refused.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "disk/big_endian.h"
 #include "disk/disk_context.h"
@@ -98,7 +99,7 @@ TEST_F(HfsPlusVolumeTest, ListsAndReadsEveryFile) {
     // The catalog's order; the private metadata folder is not shown.
     std::vector<std::string> names;
     for (const CatalogEntry& e : entries) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Caf\x8E", "Docs", "Link One", "Read Me"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xC3\xA9", "Docs", "Link One", "Read Me"}));
     const CatalogEntry& cafe = entries[0];
     EXPECT_TRUE(cafe.IsFile());
     EXPECT_EQ(std::string(cafe.type.data(), 4), "APPL");
@@ -119,17 +120,20 @@ TEST_F(HfsPlusVolumeTest, ListsAndReadsEveryFile) {
     names.clear();
     for (const CatalogEntry& e : entries) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A name that is longer than thirty-one characters",
-                                               "Inner", "Link Two", "??"}));
+                                               "Inner", "Link Two", "\xE6\x97\xA5\xE6\x9C\xAC"}));
     EXPECT_TRUE(entries[1].Invisible());
 
     CatalogEntry found;
-    EXPECT_EQ(volume.GetCatalogEntry(kRootFolderId, "CAF\x83", found), FileResult::kOk);
-    EXPECT_EQ(found.name, "Caf\x8E");
-    EXPECT_EQ(volume.GetCatalogEntry(docs, "??", found), FileResult::kOk);
+    EXPECT_EQ(volume.GetCatalogEntry(kRootFolderId, "CAF\xC3\x89", found), FileResult::kOk);
+    EXPECT_EQ(found.name, "Caf\xC3\xA9");
+    EXPECT_EQ(volume.GetCatalogEntry(docs, "\xE6\x97\xA5\xE6\x9C\xAC", found), FileResult::kOk);
     EXPECT_EQ(found.dataLength, 10u);
-    // A path gives names cut to 31 characters.
-    EXPECT_EQ(volume.GetCatalogEntry(docs, "A name that is longer than thir", found), FileResult::kOk);
+    // Names are whole, not cut to a Macintosh name's 31 characters.
+    EXPECT_EQ(volume.GetCatalogEntry(docs, "A name that is longer than thirty-one characters", found),
+              FileResult::kOk);
     EXPECT_EQ(found.dataLength, 20u);
+    EXPECT_EQ(volume.GetCatalogEntry(docs, "A name that is longer than thir", found),
+              FileResult::kNotFound);
     EXPECT_EQ(volume.GetCatalogEntry(kRootFolderId, "Nothing", found), FileResult::kNotFound);
     ASSERT_EQ(volume.GetCatalogEntry(docs, "", found), FileResult::kOk);
     EXPECT_EQ(found.kind, CatalogKind::kFolderThread);
@@ -138,7 +142,7 @@ TEST_F(HfsPlusVolumeTest, ListsAndReadsEveryFile) {
     EXPECT_EQ(volume.ReadFolder(found.id + 12345, entries), FileResult::kNotAFolder);
     EXPECT_EQ(volume.ReadFolder(cafe.id, entries), FileResult::kNotAFolder);
 
-    Result<std::unique_ptr<MacFileReader>> file = volume.OpenFile(kRootFolderId, "caf\x8E");
+    Result<std::unique_ptr<MacFileReader>> file = volume.OpenFile(kRootFolderId, "caf\xC3\xA9");
     ASSERT_TRUE(file.Ok());
     EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kData)), PatternBytes(9000, 2));
     EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kResource)), PatternBytes(4100, 3));
@@ -175,6 +179,66 @@ TEST_F(HfsPlusVolumeTest, CaseSensitiveVolumesKeepNamesThatDifferInCase) {
   Result<std::unique_ptr<MacFileReader>> b = mount.volume->OpenFile(kRootFolderId, "b");
   ASSERT_TRUE(b.Ok());
   EXPECT_EQ(ReadFork((*b)->Fork(MacFork::kData)), PatternBytes(30, 3));
+}
+
+TEST_F(HfsPlusVolumeTest, NamesOutsideMacRomanAreToldApartAndFoundByTheirUtf8) {
+  HfsPlusImageBuilder builder(u"\u0422\u043E\u043C");  // "Том"
+  const uint32_t root = HfsPlusImageBuilder::kRootId;
+  // Pairs that Mac Roman would show alike ("Report ?", "????"): an emoji each (surrogate
+  // pairs), CJK, and Cyrillic words of one length.
+  builder.AddFile(root, u"Report \U0001F600", {.data = PatternBytes(10, 1)});
+  builder.AddFile(root, u"Report \U0001F601", {.data = PatternBytes(20, 2)});
+  builder.AddFile(root, u"\u65E5\u672C", {.data = PatternBytes(30, 3)});
+  builder.AddFile(root, u"\u4E2D\u6587", {.data = PatternBytes(40, 4)});
+  const uint32_t folder = builder.AddFolder(root, u"\u041F\u0430\u043F\u043A\u0430");  // "Папка"
+  builder.AddFile(folder, u"\u0444\u0430\u0439\u043B", {.data = PatternBytes(50, 5)});  // "файл"
+  builder.AddFile(folder, u"a:b", {.data = PatternBytes(60, 6)});
+  VolumeMount mount = Mount(builder.Build().image);
+  ASSERT_EQ(mount.result, MountResult::kOk);
+  MacVolume& volume = *mount.volume;
+  EXPECT_EQ(volume.NameEncoding(), MacNameEncoding::kUtf8);
+  EXPECT_EQ(volume.VolumeName(), "\xD0\xA2\xD0\xBE\xD0\xBC");
+  // The Volume list keeps Mac Roman names.
+  EXPECT_EQ(device_.Volumes()[0].name, "??? <VOLUME>");
+
+  std::vector<CatalogEntry> entries;
+  ASSERT_EQ(volume.ReadFolder(kRootFolderId, entries), FileResult::kOk);
+  std::set<std::string> names;
+  for (const CatalogEntry& e : entries) names.insert(e.name);
+  const std::set<std::string> expected = {
+      "Report \xF0\x9F\x98\x80", "Report \xF0\x9F\x98\x81", "\xE6\x97\xA5\xE6\x9C\xAC",
+      "\xE4\xB8\xAD\xE6\x96\x87", "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"};
+  EXPECT_EQ(names, expected);
+
+  struct Lookup {
+    uint32_t parent;  // 0: the folder
+    std::string name;
+    std::vector<uint8_t> data;  // empty: not found
+  };
+  const Lookup lookups[] = {
+      {kRootFolderId, "Report \xF0\x9F\x98\x80", PatternBytes(10, 1)},
+      {kRootFolderId, "report \xF0\x9F\x98\x81", PatternBytes(20, 2)},
+      {kRootFolderId, "\xE6\x97\xA5\xE6\x9C\xAC", PatternBytes(30, 3)},
+      {kRootFolderId, "\xE4\xB8\xAD\xE6\x96\x87", PatternBytes(40, 4)},
+      {kRootFolderId, "Report ?", {}},
+      {kRootFolderId, "Report \xF0\x9F\x98", {}},  // cut short: not UTF-8
+      {0, "\xD0\xA4\xD0\x90\xD0\x99\xD0\x9B", PatternBytes(50, 5)},  // "ФАЙЛ": Cyrillic case folds
+      {0, "a?b", PatternBytes(60, 6)},  // shown with a substitute, found as shown
+  };
+  CatalogEntry folderEntry;
+  ASSERT_EQ(volume.GetCatalogEntry(kRootFolderId, "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0", folderEntry),
+            FileResult::kOk);
+  for (const Lookup& l : lookups) {
+    SCOPED_TRACE(l.name);
+    Result<std::unique_ptr<MacFileReader>> file =
+        volume.OpenFile(l.parent == 0 ? folderEntry.id : l.parent, l.name);
+    if (l.data.empty()) {
+      EXPECT_EQ(file.Failure(), FileResult::kNotFound);
+      continue;
+    }
+    ASSERT_TRUE(file.Ok());
+    EXPECT_EQ(ReadFork((*file)->Fork(MacFork::kData)), l.data);
+  }
 }
 
 TEST_F(HfsPlusVolumeTest, EveryChangeIsRefused) {
@@ -279,12 +343,42 @@ TEST(HfsPlusNames, CaseInsensitiveOrderFoldsLettersAndIgnoresJoiners) {
   EXPECT_EQ(CompareNames(u"ab", u"a\u200Db", false), 0);
   EXPECT_LT(CompareNames(u"", u"a", false), 0);
   EXPECT_GT(CompareNames(std::u16string(1, u'\0') + u"x", u"z", false), 0);  // NUL sorts last
-  const hfsplus::MacRomanNames names;
-  EXPECT_EQ(names.ToMacRoman(u"Cafe\u0301"), "Caf\x8E");
-  EXPECT_EQ(names.FromMacRoman("Caf\x8E"), u"Cafe\u0301");
-  bool exact = true;
-  EXPECT_EQ(names.ToMacRoman(u"a:b\U0001F600", &exact), "a?b?");
-  EXPECT_FALSE(exact);
+}
+
+TEST(HfsPlusNames, ShownInUtf8AndInMacRomanWhereOneIsNeeded) {
+  const hfsplus::NameConverter names;
+  struct Case {
+    std::u16string disk;
+    std::string utf8;      // as shown
+    std::string macRoman;  // as a Macintosh header would carry it
+    bool exact;
+  };
+  const Case cases[] = {
+      {u"Read Me", "Read Me", "Read Me", true},
+      // Letters Mac Roman has composed read as they always did.
+      {u"Cafe\u0301", "Caf\xC3\xA9", "Caf\x8E", true},
+      {u"\u2126", "\xCE\xA9", "\xBD", true},  // the ohm sign as Mac Roman's omega
+      {u"\u041F\u0440\u0438", "\xD0\x9F\xD1\x80\xD0\xB8", "???", true},
+      {u"o\u030B", "o\xCC\x8B", "o?", true},  // a mark Mac Roman has no letter for
+      {u"smile \U0001F600", "smile \xF0\x9F\x98\x80", "smile ?", true},
+      // ':' separates path components; a lone surrogate is no character.
+      {u"a:b", "a?b", "a?b", false},
+      {std::u16string(u"x") + char16_t{0xD800} + u"y", "x?y", "x?y", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    bool exact = !c.exact;
+    EXPECT_EQ(names.ToUtf8(c.disk, &exact), c.utf8);
+    EXPECT_EQ(exact, c.exact);
+    EXPECT_EQ(names.ToMacRoman(c.disk), c.macRoman);
+    // What the user types back finds the name as the disk spells it.
+    if (c.exact && c.disk != u"\u2126") {
+      EXPECT_EQ(names.FromUtf8(c.utf8), c.disk);
+    }
+  }
+  EXPECT_EQ(names.FromUtf8("\xC3\x89t\xC3\xA9"), u"E\u0301te\u0301");
+  EXPECT_FALSE(names.FromUtf8("bad \xC3"));
+  EXPECT_FALSE(names.FromUtf8("\xED\xA0\x80"));  // a surrogate written as UTF-8
 }
 
 }  // namespace

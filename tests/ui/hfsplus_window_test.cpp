@@ -14,6 +14,7 @@ TEST(HfsPlusWindowTest, TheVolumeListNamesTheKindAndTheVolumeOpensReadOnly) {
   HfsPlusImageBuilder volume(u"Mac HD");
   const uint32_t docs = volume.AddFolder(HfsPlusImageBuilder::kRootId, u"Docs");
   volume.AddFile(docs, u"Cafe\u0301", {.data = std::vector<uint8_t>(10, 1)});
+  volume.AddFile(docs, u"\u65E5\u672C \U0001F600", {.data = std::vector<uint8_t>(10, 2)});
   volume.Save(image);
   ASSERT_TRUE(f.Start({image}));
   EXPECT_EQ(f.Texts(ListSide::kMac), std::vector<std::string>{"Mac HD <VOLUME>"});
@@ -25,6 +26,7 @@ TEST(HfsPlusWindowTest, TheVolumeListNamesTheKindAndTheVolumeOpensReadOnly) {
             "an HFS+ volume, which can only be read: the volume is opened read-only");
   f.client.DoubleClickMac(f.RowOf(ListSide::kMac, "Docs"));
   f.RowOf(ListSide::kMac, "Caf\xC3\xA9");
+  f.RowOf(ListSide::kMac, "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -6,17 +6,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "disk/image/block_store.h"
 #include "disk/image/image_file.h"
 
 namespace tessaport {
 
-// What checking an image's own checksums found.
+// What checking one of an image's own checksums found.
+enum class ChecksumState : uint8_t {
+  kMatches,
+  kDoesNotMatch,
+  kUnreadable,   // the bytes it covers could not be read
+  kNone,         // the image keeps no checksum there
+  kNotComputed,  // a kind of checksum this program does not compute (`type`, `bits`)
+};
 struct ImageChecksumReport {
-  std::string what;  // "data fork CRC-32"
-  bool matches = false;
-  uint32_t stored = 0;
+  std::string what;  // "data fork", "blkx table 2", "master"
+  ChecksumState state = ChecksumState::kNone;
+  uint32_t type = 0;
+  uint32_t bits = 0;
+  uint32_t stored = 0;  // CRC-32s: as the image keeps it, and as its bytes give it
   uint32_t computed = 0;
 };
 
@@ -31,9 +41,9 @@ class ImageStore : public BlockStore {
 
   // Makes the store `size` zero bytes (formatting a floppy image); only a raw image can.
   [[nodiscard]] virtual Status ZeroAndResize(uint64_t) { return kBiosBadCommand; }
-  // Checks the checksums the format keeps of its data; nothing when it keeps none. Reads
-  // the whole image.
-  virtual std::optional<ImageChecksumReport> VerifyChecksums() { return std::nullopt; }
+  // Checks the checksums the format keeps of its data, one report each; none for a format
+  // that keeps none. Reads the whole image.
+  virtual std::vector<ImageChecksumReport> VerifyChecksums() { return {}; }
   // The name of a format this program only reads ("UDIF"); empty for formats it writes.
   virtual std::string_view ReadOnlyFormat() const { return {}; }
 

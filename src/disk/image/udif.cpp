@@ -29,9 +29,10 @@ std::string ParseUdifTrailer(std::span<const uint8_t> tail, uint64_t fileSize,
   trailer.xmlOffset = GetU64(p + udif::kXmlOffset);
   trailer.xmlLength = GetU64(p + udif::kXmlLength);
   trailer.sectorCount = GetU64(p + udif::kSectorCount);
-  trailer.checksumType = GetU32(p + udif::kDataChecksumType);
-  trailer.checksumBits = GetU32(p + udif::kDataChecksumBits);
-  trailer.dataChecksum = GetU32(p + udif::kDataChecksum);
+  trailer.dataChecksum = {GetU32(p + udif::kDataChecksumType), GetU32(p + udif::kDataChecksumBits),
+                          GetU32(p + udif::kDataChecksum)};
+  trailer.masterChecksum = {GetU32(p + udif::kMasterChecksumType),
+                            GetU32(p + udif::kMasterChecksumBits), GetU32(p + udif::kMasterChecksum)};
   const uint64_t body = fileSize - udif::kTrailerSize;  // the trailer is in the file
   if (trailer.dataForkOffset > body || trailer.dataForkLength > body - trailer.dataForkOffset) {
     return "the data fork lies outside the file";
@@ -48,7 +49,7 @@ std::string ParseUdifTrailer(std::span<const uint8_t> tail, uint64_t fileSize,
 }
 
 std::string ParseUdifBlkx(std::span<const uint8_t> table, uint64_t dataForkOffset,
-                          std::vector<ImageChunk>& chunks) {
+                          std::vector<ImageChunk>& chunks, UdifTable& info) {
   if (table.size() < udif::kTableHeaderSize || GetU32(table.data()) != udif::kTableMagic) {
     return "a blkx table without its mish header";
   }
@@ -60,6 +61,9 @@ std::string ParseUdifBlkx(std::span<const uint8_t> table, uint64_t dataForkOffse
     return "a blkx table counts more chunks than it holds";
   }
   if (first > UINT32_MAX || sectors > UINT32_MAX) return "a blkx table beyond any disk";
+  info = {first, sectors,
+          {GetU32(p + udif::kTableChecksumType), GetU32(p + udif::kTableChecksumBits),
+           GetU32(p + udif::kTableChecksum)}};
   uint64_t next = 0;  // sectors of this table given so far
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* e = p + udif::kTableHeaderSize + size_t{i} * udif::kChunkEntrySize;
@@ -105,10 +109,12 @@ std::string ParseUdifMap(const UdifTrailer& trailer, std::string_view xml, UdifM
   UdifPlist plist;
   if (std::string error = ParseUdifPlist(xml, plist); !error.empty()) return error;
   for (const std::vector<uint8_t>& table : plist.blkx) {
-    if (std::string error = ParseUdifBlkx(table, trailer.dataForkOffset, map.chunks);
+    UdifTable info;
+    if (std::string error = ParseUdifBlkx(table, trailer.dataForkOffset, map.chunks, info);
         !error.empty()) {
       return error;
     }
+    map.tables.push_back(info);
   }
   return CheckChunkMap(map.chunks, trailer.sectorCount, trailer.dataForkOffset,
                        trailer.dataForkOffset + trailer.dataForkLength);

@@ -1,6 +1,11 @@
 // UDIF images (udif.h), read-only: recognised by their koly trailer, attached as disks of
-// 512-byte blocks (units 512-575). The data fork's CRC-32 is checked on request (`check`).
+// 512-byte blocks (units 512-575). The CRC-32s of the data fork, of each blkx table's
+// sectors and of the tables' own CRC-32s (the master checksum) are checked on request
+// (`check`).
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "disk/crc32.h"
 #include "disk/image/chunked_image_store.h"
@@ -17,27 +22,86 @@ class UdifStore : public ChunkedImageStore {
   UdifStore(std::unique_ptr<ImageFile> file, UdifMap map)
       : ChunkedImageStore("UDIF", std::move(file), std::move(map.chunks),
                           map.trailer.sectorCount),
-        trailer_(map.trailer) {}
+        trailer_(map.trailer),
+        tables_(std::move(map.tables)) {}
 
-  std::optional<ImageChecksumReport> VerifyChecksums() override {
-    if (trailer_.checksumType != udif::kChecksumCrc32 || trailer_.checksumBits != 32) {
-      return std::nullopt;
+  std::vector<ImageChecksumReport> VerifyChecksums() override {
+    std::vector<ImageChecksumReport> reports;
+    // The data fork: its bytes as the file holds them.
+    reports.push_back(Check("data fork", trailer_.dataChecksum, [&](uint32_t& crc) {
+      return CrcOfFile(trailer_.dataForkOffset, trailer_.dataForkLength, crc);
+    }));
+    // Each table: the decompressed bytes of its sectors. The master: the tables' CRC-32s.
+    std::vector<uint8_t> tableCrcs;
+    for (size_t i = 0; i < tables_.size(); ++i) {
+      const UdifTable& table = tables_[i];
+      reports.push_back(Check("blkx table " + std::to_string(i + 1), table.checksum, [&](uint32_t& crc) {
+        return CrcOfDisk(table.firstSector, table.sectorCount, crc);
+      }));
+      if (table.checksum.type == udif::kChecksumCrc32) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+          tableCrcs.push_back(static_cast<uint8_t>(table.checksum.value >> shift));
+        }
+      }
     }
-    std::vector<uint8_t> piece(1 << 20);
-    uint32_t crc = 0;
-    for (uint64_t at = 0; at < trailer_.dataForkLength;) {
-      const size_t length =
-          static_cast<size_t>(std::min<uint64_t>(piece.size(), trailer_.dataForkLength - at));
-      if (!File().ReadAt(trailer_.dataForkOffset + at, length, piece.data())) return std::nullopt;
-      crc = Crc32(piece.data(), length, crc);
-      at += length;
-    }
-    return ImageChecksumReport{"data fork CRC-32", crc == trailer_.dataChecksum,
-                               trailer_.dataChecksum, crc};
+    reports.push_back(Check("master", trailer_.masterChecksum, [&](uint32_t& crc) {
+      crc = Crc32(tableCrcs.data(), tableCrcs.size(), 0);
+      return true;
+    }));
+    return reports;
   }
 
  private:
+  // The report on one checksum; `compute` gives the CRC-32 of what it covers, or false
+  // when that cannot be read.
+  static ImageChecksumReport Check(std::string what, const UdifChecksum& kept,
+                                   const std::function<bool(uint32_t&)>& compute) {
+    ImageChecksumReport report{std::move(what), ChecksumState::kNone, kept.type, kept.bits,
+                               kept.value, 0};
+    if (kept.type == udif::kChecksumNone) return report;
+    if (kept.type != udif::kChecksumCrc32 || kept.bits != 32) {
+      report.state = ChecksumState::kNotComputed;
+      return report;
+    }
+    if (!compute(report.computed)) {
+      report.state = ChecksumState::kUnreadable;
+    } else {
+      report.state = report.computed == kept.value ? ChecksumState::kMatches : ChecksumState::kDoesNotMatch;
+    }
+    return report;
+  }
+
+  bool CrcOfFile(uint64_t offset, uint64_t length, uint32_t& crc) const {
+    std::vector<uint8_t> piece(kPieceBytes);
+    crc = 0;
+    for (uint64_t at = 0; at < length;) {
+      const auto count = static_cast<size_t>(std::min<uint64_t>(piece.size(), length - at));
+      if (!File().ReadAt(offset + at, count, piece.data())) return false;
+      crc = Crc32(piece.data(), count, crc);
+      at += count;
+    }
+    return true;
+  }
+
+  bool CrcOfDisk(uint64_t firstSector, uint64_t sectors, uint32_t& crc) {
+    if (firstSector > trailer_.sectorCount || sectors > trailer_.sectorCount - firstSector) return false;
+    std::vector<uint8_t> piece(kPieceBytes);
+    crc = 0;
+    const uint64_t length = sectors * kSectorBytes;
+    for (uint64_t at = 0; at < length;) {
+      const auto count = static_cast<size_t>(std::min<uint64_t>(piece.size(), length - at));
+      if (Read(firstSector * kSectorBytes + at, count, piece.data()) != kStatusOk) return false;
+      crc = Crc32(piece.data(), count, crc);
+      at += count;
+    }
+    return true;
+  }
+
+  static constexpr size_t kPieceBytes = 1 << 20;
+  static constexpr uint64_t kSectorBytes = 512;
+
   UdifTrailer trailer_;
+  std::vector<UdifTable> tables_;
 };
 
 bool ProbeUdif(const ImageProbe& probe) { return IsUdifTrailer(probe.tail); }
