@@ -299,6 +299,16 @@ TEST_F(CopyToPc, AReadOnlyPcFileIsNotReplaced) {
   EXPECT_EQ(ReadFileBytes(dir_.File("A")), Bytes("a"));
 }
 
+// The names of everything below `folder` (links not followed), sorted.
+std::vector<std::string> NamesBelow(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Nothing in the target is followed: a link where a folder goes is an error naming it and
 // nothing is written through it; a link where a file goes is replaced by the file.
 TEST_F(CopyToPc, LinksInTheTargetAreNeverWrittenThrough) {
@@ -318,11 +328,7 @@ TEST_F(CopyToPc, LinksInTheTargetAreNeverWrittenThrough) {
   EXPECT_EQ(ReadFileBytes(dir_.File("F1/x")), Bytes("x"));
   EXPECT_FALSE(std::filesystem::is_symlink(dir_.Path() / "A"));
   EXPECT_EQ(ReadFileBytes(dir_.File("A")), Bytes("a"));
-  std::vector<std::string> outsideItems;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.Path())) {
-    outsideItems.push_back(entry.path().filename().string());
-  }
-  EXPECT_THAT(outsideItems, ElementsAre("kept"));
+  EXPECT_THAT(NamesBelow(outside.Path()), ElementsAre("kept"));
   EXPECT_EQ(ReadFileBytes(outside.File("kept")), Bytes("kept"));
 }
 
@@ -340,12 +346,7 @@ TEST_F(CopyToPc, WhatHasTheHiddenWritingNameIsLeftAlone) {
   EXPECT_EQ(ReadFileBytes(dir_.File(".A.tessaport-part")), Bytes("theirs"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path() / ".A.tessaport-part0"));
   EXPECT_EQ(ReadFileBytes(outside.File("kept")), Bytes("kept"));
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_THAT(names, ElementsAre(".A.tessaport-part", ".A.tessaport-part0", "A"));
+  EXPECT_THAT(NamesBelow(dir_.Path()), ElementsAre(".A.tessaport-part", ".A.tessaport-part0", "A"));
 }
 
 TEST_F(CopyToPc, CancelRemovesTheFileInTransitAndKeepsTheOldOne) {
