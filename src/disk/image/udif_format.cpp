@@ -71,30 +71,32 @@ class UdifStore : public ChunkedImageStore {
     return report;
   }
 
-  bool CrcOfFile(uint64_t offset, uint64_t length, uint32_t& crc) const {
+  // The CRC-32 of `length` bytes that `read` hands over a piece at a time (the piece's
+  // place from the start, its length, where to put it); false when a piece cannot be read.
+  template <typename ReadPiece>
+  static bool CrcOfPieces(uint64_t length, uint32_t& crc, const ReadPiece& read) {
     std::vector<uint8_t> piece(kPieceBytes);
     crc = 0;
     for (uint64_t at = 0; at < length;) {
       const auto count = static_cast<size_t>(std::min<uint64_t>(piece.size(), length - at));
-      if (!File().ReadAt(offset + at, count, piece.data())) return false;
+      if (!read(at, count, piece.data())) return false;
       crc = Crc32(piece.data(), count, crc);
       at += count;
     }
     return true;
   }
 
+  bool CrcOfFile(uint64_t offset, uint64_t length, uint32_t& crc) const {
+    return CrcOfPieces(length, crc, [&](uint64_t at, size_t count, uint8_t* out) {
+      return File().ReadAt(offset + at, count, out);
+    });
+  }
+
   bool CrcOfDisk(uint64_t firstSector, uint64_t sectors, uint32_t& crc) {
     if (firstSector > trailer_.sectorCount || sectors > trailer_.sectorCount - firstSector) return false;
-    std::vector<uint8_t> piece(kPieceBytes);
-    crc = 0;
-    const uint64_t length = sectors * kSectorBytes;
-    for (uint64_t at = 0; at < length;) {
-      const auto count = static_cast<size_t>(std::min<uint64_t>(piece.size(), length - at));
-      if (Read(firstSector * kSectorBytes + at, count, piece.data()) != kStatusOk) return false;
-      crc = Crc32(piece.data(), count, crc);
-      at += count;
-    }
-    return true;
+    return CrcOfPieces(sectors * kSectorBytes, crc, [&](uint64_t at, size_t count, uint8_t* out) {
+      return Read(firstSector * kSectorBytes + at, count, out) == kStatusOk;
+    });
   }
 
   static constexpr size_t kPieceBytes = 1 << 20;
