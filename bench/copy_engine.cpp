@@ -4,6 +4,18 @@
 // a fresh copy of the same blank image (made outside the timing). For the small files
 // hfsutils is mounted outside the timing, so only hcopy itself is timed; cpu_ms is the CPU
 // time of the programs timed.
+//
+// The floors are the least any program must do for the same copy, measured inside this
+// process (no program start, no volume read): for a get, making the 2,000 files with their
+// bytes (create, write, close), and the same with each file written under a temporary name
+// and renamed into place, as a copy that never leaves part of a file under its name must;
+// for a put, reading the 2,000 files (open, fstat, read, close). A copy cannot take less
+// than its floor, whatever its engine does.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -93,11 +105,16 @@ struct Data {
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
-  // A fresh copy of the blank volume.
+  // A fresh copy of the blank volume, on the disk before the timing starts as a user's
+  // image is: otherwise the first flush of a put would pay for writing the whole copy.
   bool Fresh(const std::string& image) const {
     std::error_code error;
     fs::copy_file(blank, image, fs::copy_options::overwrite_existing, error);
-    return !error;
+    if (error) return false;
+    const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && fdatasync(fd) == 0;
+    if (fd >= 0) close(fd);
+    return flushed;
   }
   // An empty folder for a get.
   std::string Out() const {
@@ -210,12 +227,101 @@ void HcopyGetLarge(benchmark::State& state) {
   });
 }
 
+// CPU time this process has used so far, in milliseconds.
+double OwnCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+}
+
+// The names and sizes of the small MacBinary files, which a get of them writes again.
+std::vector<std::pair<std::string, size_t>> SmallFiles() {
+  std::vector<std::pair<std::string, size_t>> files;
+  for (const auto& entry : fs::directory_iterator(TheData().smallHost)) {
+    files.emplace_back(entry.path().filename().string(), entry.file_size());
+  }
+  return files;
+}
+
+// Makes each file in `folder` with `size` bytes; with `renamed`, under a temporary name
+// first. True when every file was made whole.
+bool MakeFiles(const std::string& folder, const std::vector<std::pair<std::string, size_t>>& files,
+               bool renamed) {
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const std::vector<char> bytes(1 << 16, 'x');
+  bool ok = true;
+  for (const auto& [name, size] : files) {
+    const std::string made = renamed ? "." + name + ".part" : name;
+    if (renamed) {
+      struct stat there {};
+      static_cast<void>(fstatat(dir, name.c_str(), &there, AT_SYMLINK_NOFOLLOW));
+    }
+    const int fd = openat(dir, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ok = fd >= 0 && size <= bytes.size() &&
+         write(fd, bytes.data(), size) == static_cast<ssize_t>(size);
+    if (fd >= 0) close(fd);
+    if (ok && renamed) ok = renameat(dir, made.c_str(), dir, name.c_str()) == 0;
+    if (!ok) break;
+  }
+  close(dir);
+  return ok;
+}
+
+// Times `run` inside this process after an untimed `prepare`; cpu_ms is this process's
+// CPU time during the runs.
+template <typename Prepare, typename Run>
+void MeasureFloor(benchmark::State& state, Prepare prepare, Run run) {
+  if (!TheData().ok) return state.SkipWithError("the benchmark data could not be made");
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    const double before = OwnCpuMs();
+    if (!run()) return state.SkipWithError("the floor's files could not be made or read");
+    cpu += OwnCpuMs() - before;
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+void FloorGetSmall(benchmark::State& state, bool renamed) {
+  const auto files = SmallFiles();
+  std::string out;
+  MeasureFloor(state, [&] { out = TheData().Out(); },
+               [&] { return MakeFiles(out, files, renamed); });
+}
+
+void FloorGetSmallCreated(benchmark::State& state) { FloorGetSmall(state, false); }
+void FloorGetSmallRenamed(benchmark::State& state) { FloorGetSmall(state, true); }
+
+void FloorPutSmall(benchmark::State& state) {
+  std::vector<std::string> paths;
+  for (const auto& [name, size] : SmallFiles()) paths.push_back(TheData().smallHost + "/" + name);
+  MeasureFloor(state, [] {}, [&] {
+    std::vector<char> buffer(1 << 14);
+    for (const std::string& path : paths) {
+      const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      struct stat st {};
+      if (fd < 0 || fstat(fd, &st) != 0) return false;
+      while (read(fd, buffer.data(), buffer.size()) > 0) {
+      }
+      close(fd);
+    }
+    return true;
+  });
+}
+
 }  // namespace
 
 BENCHMARK(CliPutSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HcopyPutSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CliGetSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HcopyGetSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorPutSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorGetSmallCreated)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FloorGetSmallRenamed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CliPutLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HcopyPutLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CliGetLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
