@@ -51,7 +51,11 @@ class NodeCache {
   struct Entry;
 
  public:
-  static constexpr size_t kDefaultCleanLimit = 512;
+  // Enough for every node an operation revisits (the paths from the roots, the bitmap,
+  // the MDB) and for the whole catalog of a floppy disk. A walk across a large folder
+  // passes each leaf once, so keeping more only costs memory, and the first touch of each
+  // new page of it is a page fault; a block read again comes from the image's page cache.
+  static constexpr size_t kDefaultCleanLimit = 128;
 
   // A pinned block. Its bytes stay where they are while the Ref lives.
   class Ref {
