@@ -10,14 +10,12 @@
 #include "transfer/copy_log.h"
 #include "transfer/copy_progress.h"
 #include "transfer/file_type_tables.h"
+#include "transfer/settle_schedule.h"
 #include "transfer/translator_registry.h"
 
 namespace tessaport {
 
 namespace {
-
-// Items (files copied, folders made) the target may hold in memory before they are settled.
-constexpr uint32_t kSettleItems = 256;
 
 // The Macintosh name of a PC name: its Mac Roman form cut to 31 characters; nothing when
 // it has no Mac Roman form.
@@ -53,7 +51,7 @@ class ToMacRun {
       const std::optional<WalkItem> item = walk.Next();
       if (!item) break;
       Handle(*item, walk);
-      if (pendingItems_ >= kSettleItems) Settle();
+      if (SettleDue(pendingItems_, pendingBytes_)) Settle();
     }
     Settle();
     CopyOutcome outcome = log_.Finish(progress_.Cancelled());
@@ -139,6 +137,7 @@ class ToMacRun {
       folder.unsettled = false;
     }
     pendingItems_ = 0;
+    pendingBytes_ = 0;
     unsettledFiles_ = 0;
   }
 
@@ -232,6 +231,7 @@ class ToMacRun {
       log_.Copied();
       ++unsettledFiles_;
       ++pendingItems_;
+      pendingBytes_ += source.Size();
       written_.Add(folderId, finalName, {pcPath, MacRomanToUtf8(finalName)});
       // The replaced file's blocks come free for the next files once this is written.
       if (replacing) Settle();
@@ -274,6 +274,7 @@ class ToMacRun {
   MacTargetsWritten& written_;
   std::vector<MacFolder> folders_;  // the Macintosh folder of each level entered
   uint32_t pendingItems_ = 0;       // changes since the last Settle
+  uint64_t pendingBytes_ = 0;       // PC bytes copied since the last Settle
   uint32_t unsettledFiles_ = 0;     // files copied since the last Settle
 };
 

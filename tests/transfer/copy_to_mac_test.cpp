@@ -318,21 +318,51 @@ TEST_F(CopyToMac, AFullOrLockedVolumeKeepsTheOldFileAndGoesOn) {
 // Changes are settled every few hundred items. When settling fails, the files since the
 // last settle count as failed under one message, the rest of a folder that went with them
 // is skipped, and the copy goes on with the next folder.
+// A group is settled once it holds 2,048 items or 16 MiB of data; when that fails, only the
+// group's own items are lost, reported once, and the copy goes on.
 TEST_F(CopyToMac, AFailedSettleLosesOnlyItsOwnItems) {
   Use(Translation::kManual);
-  std::vector<std::string> tree;
-  for (int i = 0; i < 300; ++i) tree.push_back(fmt::format("F/f{:03}", i));
-  tree.push_back("G/a");
-  MakePcTree(dir_.Path().string(), tree);
-  mac_.AddFile("kept", {{}, Bytes("old"), {}});
-  mac_.FailNextSettle();
-  const CopyOutcome outcome = Copy({"F/", "G/"});
-  // The first settle comes after F and 255 of its files.
-  EXPECT_EQ(outcome.filesCopied, 1u);
-  EXPECT_EQ(outcome.failures, 255u);
-  EXPECT_THAT(shell_.Messages(),
-              ElementsAre(Status("Error writing Macintosh file. Check disk space!")));
-  EXPECT_THAT(mac_.Items(), ElementsAre("G:", "G:a", "kept"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // in F, in this order
+    size_t bytesEach;
+    uint32_t lost;  // F's files copied before the first settle
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 2100; ++i) many.push_back(fmt::format("f{:04}", i));
+  const Case cases[] = {
+      {"by items (F and 2,047 of its files)", many, 0, 2047},
+      {"by bytes (two files of 9 MiB)", {"a", "b", "c"}, 9u << 20, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir pc;
+    std::filesystem::create_directories(pc.Path() / "F");
+    std::filesystem::create_directories(pc.Path() / "G");
+    for (const std::string& name : c.files) {
+      WriteFileBytes(pc.Path() / "F" / name, std::vector<uint8_t>(c.bytesEach, 'x'));
+    }
+    WriteFileBytes(pc.Path() / "G" / "a", Bytes("a"));
+    ScriptedShell shell;
+    MemoryMacTarget mac;
+    mac.AddFile("kept", {{}, Bytes("old"), {}});
+    mac.FailNextSettle();
+    ListModel list;
+    list.AddPathRow(pc.Path().string());
+    list.AddRow(RowKind::kFolder, "F");
+    list.AddRow(RowKind::kFolder, "G");
+    list.Select(1);
+    list.Select(2);
+    ShellCopyReport report(shell);
+    const CopyOutcome outcome =
+        CopyPcItemsToMac(Request(list, MemoryMacTarget::kRootId), mac, report);
+    // F's files after the failed settle have no folder to go to; G's file is copied.
+    EXPECT_EQ(outcome.filesCopied, 1u);
+    EXPECT_EQ(outcome.failures, c.lost);
+    EXPECT_THAT(shell.Messages(),
+                ElementsAre(Status("Error writing Macintosh file. Check disk space!")));
+    EXPECT_THAT(mac.Items(), ElementsAre("G:", "G:a", "kept"));
+  }
 }
 
 TEST_F(CopyToMac, UnreadablePcFileAndReadOnlyNothingElseLost) {
