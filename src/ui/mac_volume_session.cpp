@@ -39,7 +39,7 @@ bool MayHoldHfsVolume(const std::string& path) {
   DiskContext probe;
   if (!AttachImageWithForks(probe, path, "", true).unit) return true;  // the attach says why
   VolumeDevice scanner(probe);
-  return ScanVolumes(scanner) == 0 || !probe.volumes.empty() || IsBlankImage(path);
+  return !ScanVolumes(scanner) || !probe.volumes.empty() || IsBlankImage(path);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ VolumeSource MacVolumeSession::SourceOfVolume(size_t volumeIndex) {
   VolumeSource source;
   if (volumeIndex >= disks_.volumes.size()) return source;
   BlockDevice probe(disks_);
-  if (probe.SelectDevice(disks_.volumes[volumeIndex].unit) != kKindNone) {
+  if (probe.SelectDevice(disks_.volumes[volumeIndex].unit)) {
     source.name = source.path = probe.Name();
     source.readOnly = probe.ReadOnly();
     source.deviceBytes = probe.Host() ? probe.Host()->bytes
@@ -129,7 +129,7 @@ std::optional<DriveWriteRequest> MacVolumeSession::DriveAskingConsent(size_t ind
   // CD-ROM drives cannot be written and drives the system uses stay read-only: nothing to ask.
   if (drive.type == HostDriveType::kCdRom || !drive.busyReason.empty()) return std::nullopt;
   BlockDevice probe(disks_);
-  if (probe.SelectDevice(drive.unit) == kKindNone) return std::nullopt;
+  if (!probe.SelectDevice(drive.unit)) return std::nullopt;
   const uint64_t bytes = probe.Host() ? probe.Host()->bytes : 0;
   return DriveWriteRequest{drive.unit, probe.Name(), bytes};
 }
@@ -153,7 +153,7 @@ ScanResult MacVolumeSession::ScanVolumes() {
   // A device of its own: scanning selects every unit in turn, which must not move the
   // mounted volume's device.
   VolumeDevice scanner(disks_);
-  return tessaport::ScanVolumes(scanner) == 0 ? ScanResult::kUnusable : ScanResult::kDone;
+  return tessaport::ScanVolumes(scanner) ? ScanResult::kDone : ScanResult::kUnusable;
 }
 
 void MacVolumeSession::CloseVolume() {
@@ -192,7 +192,7 @@ bool MacVolumeSession::LockForWriting(uint16_t unit) {
 
 MountResult MacVolumeSession::OpenVolume(size_t index) {
   CloseVolume();
-  if (index >= disks_.volumes.size() || device_.SelectVolume(static_cast<int16_t>(index)) == 0) {
+  if (index >= disks_.volumes.size() || !device_.SelectVolume(static_cast<int16_t>(index))) {
     return MountResult::kReadFailed;
   }
   const bool writable = LockForWriting(disks_.volumes[index].unit);
