@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "disk/expected.h"
+
 namespace tessaport {
 
 enum class [[nodiscard]] TransferStatus : int16_t {
@@ -19,5 +21,10 @@ enum class [[nodiscard]] TransferStatus : int16_t {
   kNoResources = -8,       // the resource fork is empty
   kDamagedResourceMap = -9,  // the header, map, type list, a reference list or a name lies outside
 };
+
+// A value of a translation stage, or the status that kept it from being had (a failure given
+// as kOk is kept as kSourceReadError).
+template <typename T>
+using TransferResult = Expected<T, TransferStatus, TransferStatus::kSourceReadError>;
 
 }  // namespace tessaport
