@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "disk/block_device.h"
+#include "ui/image_in_use_text.h"
 
 namespace tessaport {
 
@@ -22,7 +23,7 @@ void RunDevices(CliContext& context) {
     const HostDrive& host = *device.Host();
     context.out << fmt::format("{}\t{}\t{}\t{}\t{}\n", unit, *kind, host.bytes,
                                device.ReadOnly() ? "ro" : "rw", device.Name());
-    if (device.ReadOnly()) context.Note(host.path + " is read-only: " + host.readOnlyReason);
+    if (device.ReadOnly()) context.Note(host.path + " is read-only: " + ReadOnlyReasonText(host));
   }
 }
 

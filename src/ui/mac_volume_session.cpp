@@ -14,6 +14,7 @@
 #include "transfer/image_forks.h"
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/image_in_use_text.h"
 #include "ui/volume_refusals.h"
 
 namespace tessaport {
@@ -183,7 +184,7 @@ bool MacVolumeSession::LockForWriting(uint16_t unit) {
   std::shared_ptr<Drive> drive = disks_.units.Find(unit);
   if (!drive || device_.ReadOnly()) return false;
   if (drive->Lock(ImageLockKind::kExclusive, false) == ImageLockResult::kInUse) {
-    openNote_ = drive->InUseText() + ": the volume is opened read-only";
+    openNote_ = ImageInUseText(drive->LockedFile()) + ": the volume is opened read-only";
     return false;
   }
   lockedDrive_ = std::move(drive);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -294,8 +295,10 @@ TEST_F(MachineDrivesTest, ADriveIsLockedLikeAnImageWritersAloneAndReadersTogethe
     const ImageLockResult result = drive->Lock(c.asked, false);
     if (!c.locked) {
       EXPECT_EQ(result, ImageLockResult::kInUse);
-      // The holder is this test's own process, which the text leaves out.
-      EXPECT_EQ(drive->InUseText(), "the image is in use by another program");
+      // The refusal names the device node, by which the holder is found.
+      struct stat node {};
+      ASSERT_EQ(::stat(path.c_str(), &node), 0);
+      EXPECT_EQ(drive->LockedFile(), (FileIdentity{node.st_dev, node.st_ino}));
       EXPECT_FALSE(fake.OpenedForWriting("sdb")) << "nothing is opened for writing unlocked";
       ::close(other);
       continue;
