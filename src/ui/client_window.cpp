@@ -14,6 +14,8 @@
 #include "transfer/mac_selection_walk.h"
 #include "ui/delete_walk.h"
 #include "ui/list_selection.h"
+#include "ui/listing_failure_text.h"
+#include "ui/pc_status_text.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
