@@ -100,7 +100,7 @@ void ClientWindow::StorePreferences() {
   if (preferences_ == storedPreferences_) return;
   // Stored as soon as they change, so that a program killed later loses nothing; a store
   // that cannot be written is tried again at the next change and at the end.
-  if (SavePreferences(preferences_, settings_) == SettingsStatus::kOk) storedPreferences_ = preferences_;
+  if (SavePreferences(preferences_, settings_) == TransferStatus::kOk) storedPreferences_ = preferences_;
 }
 
 bool ClientWindow::OpenFirstVolumeOf(const std::vector<std::string>& images) {
