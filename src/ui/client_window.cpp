@@ -74,7 +74,7 @@ bool ClientWindow::Start(const std::vector<std::string>& images, const std::stri
   }
   // The drives' notes (no medium, no permission) are no reason to stop the user.
   static_cast<void>(mac_.AttachMachineDrives());
-  if (mac_.ScanVolumes() == ScanResult::kUnusable) {
+  if (!mac_.ScanVolumes()) {
     shell_.ShowMessage(ui_text::Status(ui_text::kUnableToInitialize));
     return false;
   }

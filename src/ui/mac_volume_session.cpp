@@ -150,11 +150,11 @@ AttachResult MacVolumeSession::AllowDriveWrites(uint16_t unit) {
   return attached;
 }
 
-ScanResult MacVolumeSession::ScanVolumes() {
+DiskResult<size_t> MacVolumeSession::ScanVolumes() {
   // A device of its own: scanning selects every unit in turn, which must not move the
   // mounted volume's device.
   VolumeDevice scanner(disks_);
-  return tessaport::ScanVolumes(scanner) ? ScanResult::kDone : ScanResult::kUnusable;
+  return tessaport::ScanVolumes(scanner);
 }
 
 void MacVolumeSession::CloseVolume() {
