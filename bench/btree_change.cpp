@@ -92,7 +92,7 @@ struct Session {
     const std::string path = (TheFixture().dir / "work.img").string();
     fs::copy_file(source, path, fs::copy_options::overwrite_existing);
     const AttachResult attached = AttachImage(disks, path);
-    ok = attached.unit && device.SelectDevice(*attached.unit) != kKindNone &&
+    ok = attached.unit && device.SelectDevice(*attached.unit).Ok() &&
          volume.MountVolume() == MountResult::kOk;
   }
   DiskContext disks;
@@ -117,7 +117,7 @@ bool Fixture::Fill(const std::string& path) const {
   VolumeDevice device(disks);
   MountedVolume volume(device);
   const AttachResult attached = AttachImage(disks, path);
-  return attached.unit && device.SelectDevice(*attached.unit) != kKindNone &&
+  return attached.unit && device.SelectDevice(*attached.unit).Ok() &&
          volume.MountVolume() == MountResult::kOk && InsertAll(volume);
 }
 

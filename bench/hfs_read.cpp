@@ -99,7 +99,7 @@ Images& TheImages() {
 struct Session {
   explicit Session(const std::string& image) {
     const AttachResult attached = AttachImage(disks, image);
-    ok = attached.unit && device.SelectDevice(*attached.unit) != kKindNone &&
+    ok = attached.unit && device.SelectDevice(*attached.unit).Ok() &&
          volume.MountVolume() == MountResult::kOk;
   }
   DiskContext disks;

@@ -83,7 +83,7 @@ void EngineCheck(benchmark::State& state) {
     DiskContext disks;
     const AttachResult attached = AttachImage(disks, volume.image, true);
     VolumeDevice device(disks);
-    if (!attached.unit || device.SelectDevice(*attached.unit) == kKindNone) {
+    if (!attached.unit || !device.SelectDevice(*attached.unit)) {
       return state.SkipWithError("cannot attach the image");
     }
     const VerifyResult result = VerifyVolume(device);

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
-    if (device.SelectDevice(*attached.unit) != kKindNone) {
+    if (device.SelectDevice(*attached.unit).Ok()) {
       std::array<uint8_t, 3 * kBlockSize> first{};
       if (device.ReadBlocks(0, 3, first.data()) == kStatusOk) {
         static_cast<void>(ProbeHfsPlusVolume(first, device));

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (attached.unit) {
     VolumeDevice device(disks);
     MountedVolume volume(device);
-    if (device.SelectDevice(*attached.unit) != kKindNone &&
+    if (device.SelectDevice(*attached.unit).Ok() &&
         volume.MountVolume() == MountResult::kOk) {
       const size_t operations = std::min(size, kMaxOperations);
       for (size_t i = size - operations; i < size; ++i) Apply(volume, data[i]);

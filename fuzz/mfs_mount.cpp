@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
-    if (device.SelectDevice(*attached.unit) != kKindNone) {
+    if (device.SelectDevice(*attached.unit).Ok()) {
       VolumeMount mount = MountMfsVolume(device, MountMode::kReadOnly);
       if (mount.result == MountResult::kOk) {
         MacVolume& volume = *mount.volume;

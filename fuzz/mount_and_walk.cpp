@@ -90,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The last volume the scan lists (the whole device or a partition), selected as the
     // command line selects one; without any, the whole device: the check reads what the
     // mount would refuse as well.
-    const int16_t listed = ScanVolumes(device) != 0 ? device.VolumeCount() : 0;
+    const int16_t listed = ScanVolumes(device).Ok() ? device.VolumeCount() : 0;
     bool selected =
-        listed > 0 && device.SelectVolume(static_cast<int16_t>(listed - 1)) != kKindNone;
-    if (!selected && device.SelectDevice(*attached.unit) != kKindNone) {
+        listed > 0 && device.SelectVolume(static_cast<int16_t>(listed - 1)).Ok();
+    if (!selected && device.SelectDevice(*attached.unit).Ok()) {
       device.SetPartitionStart(0);  // the scan leaves the last partition it looked at
       selected = true;
     }

@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
-    ScanVolumes(device);
+    static_cast<void>(ScanVolumes(device));
     uint8_t block[512];
     for (int16_t i = 0; i < device.VolumeCount(); ++i) {
-      if (device.SelectVolume(i) != 0) static_cast<void>(device.ReadBlocks(2, 1, block));
+      if (device.SelectVolume(i).Ok()) static_cast<void>(device.ReadBlocks(2, 1, block));
     }
     DetachAllImages(disks);
   }

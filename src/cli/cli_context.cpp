@@ -2,6 +2,7 @@
 
 #include "disk/image/image_attach.h"
 #include "transfer/image_forks.h"
+#include "ui/image_in_use_text.h"
 
 namespace tessaport {
 
@@ -34,7 +35,7 @@ AttachResult LockAttached(CliContext& context, const std::string& path, AttachRe
   if (!drive || drive->Lock(kind, context.waitForImage) != ImageLockResult::kInUse) {
     return attached;
   }
-  const std::string refusal = "'" + path + "': " + drive->InUseText();
+  const std::string refusal = "'" + path + "': " + ImageInUseText(drive->LockedFile());
   context.disks.units.Detach(*attached.unit);
   std::erase_if(context.disks.attachedImages,
                 [&](const AttachedImage& image) { return image.unit == *attached.unit; });

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "disk/size_text.h"
+#include "ui/image_in_use_text.h"
 
 namespace tessaport {
 
@@ -22,8 +23,8 @@ bool ConfirmDeviceWrite(CliContext& context, const BlockDevice& device, const st
                     path, device.Name(), SizeText(host->bytes)));
     return false;
   }
-  if (!host->readOnlyReason.empty()) {
-    context.Fail(fmt::format("cannot write to '{}': {}", path, host->readOnlyReason));
+  if (!host->readOnlyReason.empty() || host->lockTakenOn) {
+    context.Fail(fmt::format("cannot write to '{}': {}", path, ReadOnlyReasonText(*host)));
     return false;
   }
   return true;

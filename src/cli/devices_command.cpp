@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "disk/block_device.h"
+#include "ui/image_in_use_text.h"
 
 namespace tessaport {
 
@@ -17,12 +18,12 @@ void RunDevices(CliContext& context) {
   if (attached.units.empty()) context.Note("no drives found");
   for (const uint16_t unit : attached.units) {
     BlockDevice device(context.disks);
-    const int kind = device.SelectDevice(unit);
-    if (kind == kKindNone || !device.Host()) continue;
+    const DiskResult<uint16_t> kind = device.SelectDevice(unit);
+    if (!kind || !device.Host()) continue;
     const HostDrive& host = *device.Host();
-    context.out << fmt::format("{}\t{}\t{}\t{}\t{}\n", unit, kind, host.bytes,
+    context.out << fmt::format("{}\t{}\t{}\t{}\t{}\n", unit, *kind, host.bytes,
                                device.ReadOnly() ? "ro" : "rw", device.Name());
-    if (device.ReadOnly()) context.Note(host.path + " is read-only: " + host.readOnlyReason);
+    if (device.ReadOnly()) context.Note(host.path + " is read-only: " + ReadOnlyReasonText(host));
   }
 }
 

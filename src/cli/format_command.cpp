@@ -135,7 +135,7 @@ void RunFormat(CliContext& context, const FormatArguments& arguments) {
   }
   const uint16_t unit = *attached.unit;
   BlockDevice disk(context.disks);
-  const auto kind = static_cast<uint16_t>(disk.SelectDevice(unit));
+  const uint16_t kind = disk.SelectDevice(unit).ValueOr(kKindNone);
   const std::string& image = arguments.image;
 
   if (!ConfirmDeviceWrite(context, disk, image, arguments.allowDeviceWrites)) return;

@@ -19,7 +19,7 @@ void RunScan(CliContext& context, const std::vector<std::string>& images) {
     return;
   }
   VolumeDevice device(context.disks);
-  if (ScanVolumes(device) == 0) {
+  if (!ScanVolumes(device)) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return;
   }
@@ -27,7 +27,7 @@ void RunScan(CliContext& context, const std::vector<std::string>& images) {
   for (int16_t i = 0; i < device.VolumeCount(); ++i) {
     const VolumeEntry& entry = device.Volumes()[i];
     BlockDevice probe(context.disks);
-    const int kind = probe.SelectDevice(entry.unit);
+    const uint16_t kind = probe.SelectDevice(entry.unit).ValueOr(kKindNone);
     context.out << fmt::format("{}\t{}\t{}\t{}\t{}\n", i, entry.unit, kind, entry.partitionStart,
                                MacRomanToUtf8(entry.name));
   }

@@ -21,7 +21,7 @@ namespace {
 // Selects entry `index` of the Volume list of the attached image.
 bool SelectScannedVolume(CliContext& context, const std::string& image, int index,
                          VolumeDevice& device) {
-  if (ScanVolumes(device) == 0) {
+  if (!ScanVolumes(device)) {
     context.Fail("the disk layer is not usable (no transfer buffers)");
     return false;
   }
@@ -34,7 +34,7 @@ bool SelectScannedVolume(CliContext& context, const std::string& image, int inde
     context.Fail(fmt::format("'{}' has no volume {} (it has {})", image, index, count));
     return false;
   }
-  if (device.SelectVolume(static_cast<int16_t>(index)) == kKindNone) {
+  if (!device.SelectVolume(static_cast<int16_t>(index))) {
     context.Fail(fmt::format("cannot reach volume {} of '{}'", index, image));
     return false;
   }

@@ -37,16 +37,16 @@ std::shared_ptr<Drive> BlockDevice::ProbeUnit(uint16_t unit, DriveInfo& info) co
   return usable ? drive : nullptr;
 }
 
-int16_t BlockDevice::SelectDevice(uint16_t unit) {
-  const int16_t kind = SelectDeviceIfPresent(unit);
-  if (kind == kKindNone) ClearSelection();
+DiskResult<uint16_t> BlockDevice::SelectDevice(uint16_t unit) {
+  DiskResult<uint16_t> kind = SelectDeviceIfPresent(unit);
+  if (!kind) ClearSelection();
   return kind;
 }
 
-int16_t BlockDevice::SelectDeviceIfPresent(uint16_t unit) {
+DiskResult<uint16_t> BlockDevice::SelectDeviceIfPresent(uint16_t unit) {
   DriveInfo info;
   std::shared_ptr<Drive> drive = ProbeUnit(unit, info);
-  if (!drive) return kKindNone;
+  if (!drive) return kStatusNoDevice;
   kind_ = info.kind;
   name_ = info.name.substr(0, kMaxNameLength);
   cylinders_ = info.cylinders;
@@ -60,17 +60,18 @@ int16_t BlockDevice::SelectDeviceIfPresent(uint16_t unit) {
   trackOrder_ = kCylinderMajor;
   unit_ = unit;
   drive_ = std::move(drive);
-  return static_cast<int16_t>(kind_);
+  return kind_;
 }
 
-int16_t BlockDevice::SelectDeviceWithGeometry(uint16_t unit, uint16_t heads,
-                                              uint16_t sectorsPerTrack, uint16_t cylinders,
-                                              int16_t trackOrder) {
-  const int16_t kind = SelectDevice(unit);
-  if (unit > kHardDiskUnitLast || kind == kKindNone) return kind;
+DiskResult<uint16_t> BlockDevice::SelectDeviceWithGeometry(uint16_t unit, uint16_t heads,
+                                                           uint16_t sectorsPerTrack,
+                                                           uint16_t cylinders,
+                                                           int16_t trackOrder) {
+  DiskResult<uint16_t> kind = SelectDevice(unit);
+  if (unit > kHardDiskUnitLast || !kind) return kind;
   if (sectorsPerTrack == 0) {
     ClearSelection();
-    return kKindNone;
+    return kStatusNoDevice;
   }
   cylinders_ = cylinders;
   heads_ = heads;

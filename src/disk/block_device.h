@@ -25,12 +25,14 @@ class BlockDevice {
   BlockDevice(const BlockDevice&) = delete;
   BlockDevice& operator=(const BlockDevice&) = delete;
 
-  // Probes a unit and stores what it reports; answers its kind (0 when nothing usable).
-  int16_t SelectDevice(uint16_t unit);
+  // Probes a unit and stores what it reports; answers its kind, or kStatusNoDevice when
+  // nothing usable is there (the selection is then cleared).
+  DiskResult<uint16_t> SelectDevice(uint16_t unit);
   // As SelectDevice, but units below 256 take the caller's geometry (512-byte sectors):
   // a floppy addressed with the geometry of a chosen medium.
-  int16_t SelectDeviceWithGeometry(uint16_t unit, uint16_t heads, uint16_t sectorsPerTrack,
-                                   uint16_t cylinders, int16_t trackOrder);
+  DiskResult<uint16_t> SelectDeviceWithGeometry(uint16_t unit, uint16_t heads,
+                                                uint16_t sectorsPerTrack, uint16_t cylinders,
+                                                int16_t trackOrder);
 
   // `count` device sectors at device sector `sector`.
   virtual Status ReadBlocks(uint32_t sector, uint16_t count, uint8_t* buffer);
@@ -64,7 +66,7 @@ class BlockDevice {
 
  protected:
   // As SelectDevice, but a unit where nothing usable answers leaves the selection as it was.
-  int16_t SelectDeviceIfPresent(uint16_t unit);
+  DiskResult<uint16_t> SelectDeviceIfPresent(uint16_t unit);
   // The floppy density probe switches these on the selected device.
   void SetTrackLayout(uint16_t sectorsPerTrack, int16_t trackOrder);
 

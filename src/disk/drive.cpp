@@ -13,7 +13,7 @@ Status Drive::WriteSectors(uint32_t, uint32_t, const uint8_t*) { return kBiosBad
 Status Drive::FormatTrack(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrary; }
 Status Drive::FormatDisk(uint16_t, uint16_t, uint16_t) { return kStatusNoLibrary; }
 ImageLockResult Drive::Lock(ImageLockKind, bool) { return ImageLockResult::kLocked; }
-std::string Drive::InUseText() const { return "the image is in use by another program"; }
+std::optional<FileIdentity> Drive::LockedFile() const { return std::nullopt; }
 Status Drive::Flush() { return kStatusOk; }
 std::unique_ptr<JournalStore> Drive::OpenJournal() const { return nullptr; }
 

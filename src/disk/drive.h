@@ -21,6 +21,9 @@ struct HostDrive {
   std::string model;           // "SanDisk SDDR"; empty when the drive gives none
   uint64_t bytes = 0;          // size of the medium; 0 when unknown or none is in the drive
   std::string readOnlyReason;  // why writes are refused ("it holds a mounted file system")
+  // Set when another program took the drive's lock while it was being opened for writing:
+  // writes are refused, and this is the file to name that program by.
+  std::optional<FileIdentity> lockTakenOn{};
 };
 
 // What SelectDevice stores about a unit.
@@ -60,9 +63,10 @@ class Drive {
   virtual Status FormatDisk(uint16_t cylinders, uint16_t heads, uint16_t sectorsPerTrack);
 
   // The lock of the file behind the drive against other programs (image_lock.h). Drives
-  // without such a file answer kLocked; InUseText says why a lock was refused.
+  // without such a file answer kLocked. LockedFile is the file whose lock was refused, to
+  // find the program holding it by; none for drives without one.
   virtual ImageLockResult Lock(ImageLockKind kind, bool wait);
-  virtual std::string InUseText() const;
+  virtual std::optional<FileIdentity> LockedFile() const;
   // Makes every write so far durable: on the medium, past every cache, when this answers
   // kStatusOk. Drives with nothing to flush (memory) succeed.
   virtual Status Flush();

@@ -38,7 +38,7 @@ std::string CommandOf(int pid) {
 
 // /proc/locks lines read "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the file is
 // major:minor (hex) and the inode (decimal). Blocked waiters carry "->" and are skipped.
-std::string ImageLockHolder(uint64_t device, uint64_t inode, int ownPid) {
+std::optional<LockHolder> FindLockHolder(FileIdentity locked, int ownPid) {
   std::ifstream locks("/proc/locks");
   std::string line;
   while (std::getline(locks, line)) {
@@ -51,19 +51,10 @@ std::string ImageLockHolder(uint64_t device, uint64_t inode, int ownPid) {
     unsigned major = 0, minor = 0;
     unsigned long long node = 0;
     if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &node) != 3) continue;
-    if (node != inode || ::makedev(major, minor) != device) continue;
-    const std::string command = CommandOf(pid);
-    return command.empty() ? "process " + std::to_string(pid)
-                           : command + ", process " + std::to_string(pid);
+    if (node != locked.inode || ::makedev(major, minor) != locked.device) continue;
+    return LockHolder{CommandOf(pid), pid};
   }
-  return {};
-}
-
-std::string ImageInUseText(uint64_t device, uint64_t inode) {
-  const std::string holder = ImageLockHolder(device, inode, static_cast<int>(::getpid()));
-  std::string text = "the image is in use by another program";
-  if (!holder.empty()) text += " (" + holder + ")";
-  return text;
+  return std::nullopt;
 }
 
 }  // namespace tessaport

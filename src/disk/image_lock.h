@@ -4,9 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tessaport {
+
+// Which file an image (or a device node) is, whatever path reached it.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 enum class ImageLockKind : uint8_t {
   kNone,       // no lock held
@@ -29,12 +37,14 @@ enum class [[nodiscard]] ImageLockResult : uint8_t {
 // exclusive is not atomic in the kernel: another program may take the lock in between.
 ImageLockResult LockOpenFile(int fd, ImageLockKind kind, bool wait);
 
-// "the image is in use by another program", with the command and process ID of a holder
-// of a lock on the file (device, inode) when /proc/locks names one.
-std::string ImageInUseText(uint64_t device, uint64_t inode);
+// A program holding a flock on a file.
+struct LockHolder {
+  std::string command;  // the program's name as the kernel keeps it; empty when unknown
+  int pid = 0;
+};
 
-// The command name and process ID of a program holding a flock on the file, as
-// "tessaport-cli, process 1234"; empty when none is found. `ownPid` is left out.
-std::string ImageLockHolder(uint64_t device, uint64_t inode, int ownPid);
+// The first program other than `ownPid` that /proc/locks names as holding a flock on
+// `locked`; none when none is found.
+std::optional<LockHolder> FindLockHolder(FileIdentity locked, int ownPid);
 
 }  // namespace tessaport

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "disk/expected.h"
+
 namespace tessaport {
 
 // Signed 16-bit transfer status: 0 success, anything else failure. The enumerators keep
@@ -20,8 +22,14 @@ enum class [[nodiscard]] Status : int16_t {
   kBiosNotReady = 0x80,      // the drive did not answer (no medium)
   // A SCSI request that completed with an error (check condition, a transport or driver error).
   kStatusScsiError = 4,
+  // Nothing usable answers at a unit: no drive, or one whose sectors cannot be addressed.
+  kStatusNoDevice = -2,
 };
 using enum Status;
+
+// A value of the disk layer, or the status that kept it from being had.
+template <typename T>
+using DiskResult = Expected<T, Status, kStatusNoDevice>;
 
 // BIOS disk service functions.
 inline constexpr int kBiosRead = 2;

@@ -52,12 +52,14 @@ class VolumeDevice : public BlockDevice {
 
   // The Volume list, kept in the DiskContext (shared by its devices).
   // Rebuilds the list from every unit: whole devices and the partitions of Apple and TS
-  // maps whose first blocks `probe` recognises. 0 when this object is not usable, else -1.
-  int16_t ScanVolumes(const VolumeProbe& probe);
+  // maps whose first blocks `probe` recognises. Answers how many volumes were listed, or
+  // kStatusNoLibrary, having done nothing, when this object is not usable.
+  DiskResult<size_t> ScanVolumes(const VolumeProbe& probe);
   int16_t VolumeCount() const;
-  // Selects entry `index`'s device and partition start; answers the kind, 0 past the end or
-  // when its unit no longer answers (the selection is then unchanged).
-  int16_t SelectVolume(int16_t index);
+  // Selects entry `index`'s device and partition start; answers the kind, or
+  // kStatusNoDevice past the end or when its unit no longer answers (the selection is then
+  // unchanged).
+  DiskResult<uint16_t> SelectVolume(int16_t index);
   const char* SelectedVolumeName() const { return selectedVolumeName_.c_str(); }
   FileSystemKind SelectedFileSystem() const { return selectedFileSystem_; }
   // The entry's name, or null past the end.

@@ -33,11 +33,11 @@ const char* VolumeDevice::VolumeName(int16_t index) const {
   return Disks().volumes[index].name.c_str();
 }
 
-int16_t VolumeDevice::SelectVolume(int16_t index) {
-  if (index < 0 || index >= VolumeCount()) return kKindNone;
+DiskResult<uint16_t> VolumeDevice::SelectVolume(int16_t index) {
+  if (index < 0 || index >= VolumeCount()) return kStatusNoDevice;
   const VolumeEntry entry = Disks().volumes[index];
-  const int16_t kind = SelectDeviceIfPresent(entry.unit);
-  if (kind != kKindNone) {
+  DiskResult<uint16_t> kind = SelectDeviceIfPresent(entry.unit);
+  if (kind) {
     selectedVolumeName_ = entry.name;
     selectedFileSystem_ = entry.fileSystem;
     SetPartition(entry.partitionStart, entry.partitionBlocks);
@@ -45,8 +45,8 @@ int16_t VolumeDevice::SelectVolume(int16_t index) {
   return kind;
 }
 
-int16_t VolumeDevice::ScanVolumes(const VolumeProbe& probe) {
-  if (!usable_) return 0;
+DiskResult<size_t> VolumeDevice::ScanVolumes(const VolumeProbe& probe) {
+  if (!usable_) return kStatusNoLibrary;
   Disks().volumes.clear();
   // Only units that hold a drive can list a volume: the empty unit numbers are not probed.
   const std::vector<uint16_t> units = Disks().units.Units();
@@ -55,8 +55,8 @@ int16_t VolumeDevice::ScanVolumes(const VolumeProbe& probe) {
   }
   // Ends with the selection a scan of every unit number leaves: none, unless the last
   // number holds a drive (then scanned last here too).
-  if (!Disks().units.Find(kUnitLimit - 1)) SelectDevice(kUnitLimit - 1);
-  return -1;
+  if (!Disks().units.Find(kUnitLimit - 1)) static_cast<void>(SelectDevice(kUnitLimit - 1));
+  return Disks().volumes.size();
 }
 
 // Reads one device block (no partition start) into a scratch area, trying twice.
@@ -68,8 +68,7 @@ Status VolumeDevice::ReadDeviceBlock(uint32_t block, uint8_t* area) {
 }
 
 void VolumeDevice::ScanUnit(uint16_t unit, const VolumeProbe& probe) {
-  const int16_t kind = SelectDevice(unit);
-  if (kind == kKindNone) return;
+  if (!SelectDevice(unit)) return;
   uint8_t* area = ScratchArea(1);
   if (IsMacFloppyKind(Kind())) {
     if (!FixedMedium()) {

@@ -18,7 +18,7 @@ bool IsHardDiskKind(uint16_t kind) {
 // Selects `unit` on `device` and checks that it can be written; kFormatOk or the refusal.
 FormatStatus SelectWritable(VolumeDevice& device, uint16_t unit) {
   if (!device.Usable()) return kFormatOutOfMemory;
-  if (device.SelectDevice(unit) == kKindNone) return kFormatNoDrive;
+  if (!device.SelectDevice(unit)) return kFormatNoDrive;
   if (device.ReadOnly()) return kFormatReadOnly;
   DiscardJournal(device);
   return kFormatOk;

@@ -35,10 +35,10 @@ FormatStatus FormatFloppy(DiskContext& disks, uint16_t unit, uint16_t kind, std:
 
   VolumeDevice device(disks);
   if (!device.Usable()) return kFormatOutOfMemory;
-  const int16_t found = device.SelectDeviceWithGeometry(
+  const DiskResult<uint16_t> found = device.SelectDeviceWithGeometry(
       unit, kFloppyHeads, medium->sectorsPerTrack, kFloppyCylinders, kCylinderMajor);
-  if (found == kKindNone) return kFormatNoDrive;
-  if (unit > kFloppyUnitLast || static_cast<uint16_t>(found) != kind || !IsMacFloppyKind(kind)) {
+  if (!found) return kFormatNoDrive;
+  if (unit > kFloppyUnitLast || *found != kind || !IsMacFloppyKind(kind)) {
     return kFormatWrongKind;
   }
   // A drive takes media up to its own density; an image becomes whatever it is given.

@@ -4,6 +4,8 @@
 
 namespace tessaport {
 
-int16_t ScanVolumes(VolumeDevice& device) { return device.ScanVolumes(FileSystemProbe()); }
+DiskResult<size_t> ScanVolumes(VolumeDevice& device) {
+  return device.ScanVolumes(FileSystemProbe());
+}
 
 }  // namespace tessaport

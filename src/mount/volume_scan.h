@@ -8,7 +8,8 @@
 
 namespace tessaport {
 
-// 0 when the device is not usable (no transfer buffers), else -1.
-int16_t ScanVolumes(VolumeDevice& device);
+// How many volumes were listed, or kStatusNoLibrary when the device is not usable (no
+// transfer buffers).
+DiskResult<size_t> ScanVolumes(VolumeDevice& device);
 
 }  // namespace tessaport

@@ -1,5 +1,5 @@
 // Results of the PC file layer: 0 success, small negative codes for what the system
-// refused. The layer throws nothing; callers turn a status into words with PcStatusText.
+// refused. The layer throws nothing; the front ends give the words (ui/pc_status_text).
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,6 @@ enum class [[nodiscard]] PcStatus : int16_t {
   kNameTooLong = -23,   // a name or the whole path is longer than the system takes
   kIoError = -24,       // the device reported an input/output error
 };
-
-// A short sentence for the user ("permission denied").
-const char* PcStatusText(PcStatus status);
 
 // The status that describes an errno value.
 PcStatus PcStatusFromErrno(int error);

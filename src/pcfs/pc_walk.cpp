@@ -54,7 +54,7 @@ FolderListing PcWalk::Lister::ListFolder(std::span<const WalkItem> path) {
       JoinPath(base_, path), isRoot ? PcLinks::kFollow : PcLinks::kNoFollow, PcDetail::kKinds);
   FolderListing listing;
   listing.identity = {found.folder.device, found.folder.inode};
-  if (found.status != PcStatus::kOk) listing.error = PcStatusText(found.status);
+  if (found.status != PcStatus::kOk) listing.failure = found.status;
   for (const PcDirEntry& entry : found.entries) {
     if (IsHiddenPcName(entry.name)) continue;
     const bool folder = entry.info.kind == PcItemKind::kFolder;

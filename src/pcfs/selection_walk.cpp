@@ -45,9 +45,7 @@ std::optional<WalkItem> SelectionWalk::Next() {
           Leave();
           PushContents(entry.item, listing);
           stack_.push_back(Entry::Reenter(entry.item, identity));
-          if (!listing.error.empty()) {
-            stack_.push_back(Entry(Unreadable(entry.item, std::move(listing.error))));
-          }
+          if (listing.failure) stack_.push_back(Entry(Unreadable(entry.item, *listing.failure)));
           return std::move(entry.item);
         }
         if (entry.entered) return std::move(entry.item);
@@ -55,9 +53,7 @@ std::optional<WalkItem> SelectionWalk::Next() {
         stack_.push_back(entry);
         Enter(entry.item, {});
         FolderListing listing = ListEntered();
-        if (!listing.error.empty()) {
-          stack_.push_back(Entry(Unreadable(entry.item, std::move(listing.error))));
-        }
+        if (listing.failure) stack_.push_back(Entry(Unreadable(entry.item, *listing.failure)));
         PushContents(entry.item, listing);
         continue;
       }
@@ -90,7 +86,7 @@ FolderListing SelectionWalk::ListEntered() {
           identities_.end() - 1) {
     listing.folders.clear();
     listing.files.clear();
-    listing.error = "the folder lies inside itself";
+    listing.failure = FolderInsideItself{};
   }
   return listing;
 }
@@ -104,8 +100,8 @@ void SelectionWalk::PushContents(const WalkItem& folder, FolderListing& listing)
   }
 }
 
-WalkItem SelectionWalk::Unreadable(const WalkItem& folder, std::string error) {
-  return WalkItem{WalkItemKind::kUnreadableFolder, folder.name, folder.id, std::move(error)};
+WalkItem SelectionWalk::Unreadable(const WalkItem& folder, ListingFailure failure) {
+  return WalkItem{WalkItemKind::kUnreadableFolder, folder.name, folder.id, failure};
 }
 
 }  // namespace tessaport

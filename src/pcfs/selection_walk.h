@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pcfs/listing_failure.h"
+
 namespace tessaport {
 
 enum class WalkOrder : uint8_t { kCopy = 0, kDelete = 1 };
@@ -32,7 +34,7 @@ enum class WalkItemKind : uint8_t {
   kEndOfFolder = 1,       // the walk leaves the folder named; its parent is current again
   kFile = 2,
   // 3 is the walk's own "enter the folder again" step and is never delivered.
-  kUnreadableFolder = 4,  // the folder named could not be listed; `error` says why
+  kUnreadableFolder = 4,  // the folder named could not be listed; `failure` says why
   kFolderLink = 5,        // a symbolic link to a folder (PC): never entered; delete removes
                           // the link itself
 };
@@ -42,8 +44,8 @@ struct WalkItem {
   // The item's name in its folder (the side's bytes). An end of folder or an unreadable
   // folder names the folder.
   std::string name;
-  uint32_t id = 0;    // Macintosh catalog ID; 0 on the PC side
-  std::string error;  // kUnreadableFolder: what went wrong
+  uint32_t id = 0;  // Macintosh catalog ID; 0 on the PC side
+  std::optional<ListingFailure> failure;  // kUnreadableFolder: what went wrong
 };
 
 // Tells folders apart: the same non-zero pair is the same folder.
@@ -58,7 +60,7 @@ struct FolderListing {
   FolderIdentity identity;        // of the folder listed; unknown when not told
   std::vector<WalkItem> folders;  // delivered in this order
   std::vector<WalkItem> files;    // files and folder links, delivered in this order
-  std::string error;              // empty when the folder was listed whole
+  std::optional<ListingFailure> failure;  // none when the folder was listed whole
 };
 
 // What a side gives the walk: the contents of one folder.
@@ -111,7 +113,7 @@ class SelectionWalk {
   FolderListing ListEntered();
   // Pushes the end of `folder` and the listing's contents, so they come off in order.
   void PushContents(const WalkItem& folder, FolderListing& listing);
-  static WalkItem Unreadable(const WalkItem& folder, std::string error);
+  static WalkItem Unreadable(const WalkItem& folder, ListingFailure failure);
 
   FolderLister& lister_;
   WalkOrder order_;

@@ -10,11 +10,11 @@
 
 namespace tessaport {
 
-int64_t MemorySource::Read(uint8_t* buffer, size_t count) {
+TransferResult<size_t> MemorySource::Read(uint8_t* buffer, size_t count) {
   const size_t taken = std::min(count, bytes_.size() - position_);
   if (taken > 0) std::memcpy(buffer, bytes_.data() + position_, taken);
   position_ += taken;
-  return static_cast<int64_t>(taken);
+  return taken;
 }
 
 bool MemorySource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
@@ -51,8 +51,8 @@ PcFileSource::~PcFileSource() {
   if (fd_ >= 0) close(fd_);
 }
 
-int64_t PcFileSource::Read(uint8_t* buffer, size_t count) {
-  if (fd_ < 0) return -1;
+TransferResult<size_t> PcFileSource::Read(uint8_t* buffer, size_t count) {
+  if (fd_ < 0) return TransferStatus::kSourceReadError;
   size_t done = 0;
   while (done < count) {
     if (aheadStart_ < aheadEnd_) {
@@ -67,7 +67,7 @@ int64_t PcFileSource::Read(uint8_t* buffer, size_t count) {
     uint8_t* into = small ? ahead_.get() : buffer + done;
     const ssize_t got = read(fd_, into, small ? kReadAhead : count - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
+    if (got < 0) return TransferStatus::kSourceReadError;
     if (got == 0) break;
     if (small) {
       aheadStart_ = 0;
@@ -76,7 +76,7 @@ int64_t PcFileSource::Read(uint8_t* buffer, size_t count) {
       done += static_cast<size_t>(got);
     }
   }
-  return static_cast<int64_t>(done);
+  return done;
 }
 
 bool PcFileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t count) {
@@ -160,22 +160,22 @@ bool PcFileSink::WriteOut(const uint8_t* data, size_t count) {
 
 bool PieceReader::Refill() {
   if (failed_) return false;
-  const int64_t got = source_.Read(in_.data(), in_.size());
+  const TransferResult<size_t> got = source_.Read(in_.data(), in_.size());
   position_ = 0;
-  count_ = got > 0 ? static_cast<size_t>(got) : 0;
-  failed_ = got < 0;
+  count_ = got.ValueOr(0);
+  failed_ = !got;
   return count_ > 0;
 }
 
-int64_t ReadFull(ByteSource& source, uint8_t* buffer, size_t count) {
+TransferResult<size_t> ReadFull(ByteSource& source, uint8_t* buffer, size_t count) {
   size_t done = 0;
   while (done < count) {
-    const int64_t got = source.Read(buffer + done, count - done);
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
+    const TransferResult<size_t> got = source.Read(buffer + done, count - done);
+    if (!got) return got.Failure();
+    if (*got == 0) break;
+    done += *got;
   }
-  return static_cast<int64_t>(done);
+  return done;
 }
 
 TransferStatus CopyBytes(ByteSource& source, ByteSink& sink, uint64_t count) {

@@ -23,8 +23,8 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to `count` bytes; answers how many were read (fewer than asked only at the
-  // end of the source) or -1 when reading failed.
-  virtual int64_t Read(uint8_t* buffer, size_t count) = 0;
+  // end of the source) or kSourceReadError when reading failed.
+  virtual TransferResult<size_t> Read(uint8_t* buffer, size_t count) = 0;
 };
 
 // Where a stage's output goes.
@@ -49,7 +49,7 @@ class RandomAccessSource {
 class MemorySource : public ByteSource, public RandomAccessSource {
  public:
   explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  int64_t Read(uint8_t* buffer, size_t count) override;
+  TransferResult<size_t> Read(uint8_t* buffer, size_t count) override;
   uint64_t Size() const override { return bytes_.size(); }
   bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) override;
   void Rewind() { position_ = 0; }
@@ -95,7 +95,7 @@ class PcFileSource : public ByteSource, public RandomAccessSource {
   bool IsOpen() const { return fd_ >= 0; }
   // True when the path names a pipe, a socket or a device.
   bool NotAFile() const { return notAFile_; }
-  int64_t Read(uint8_t* buffer, size_t count) override;
+  TransferResult<size_t> Read(uint8_t* buffer, size_t count) override;
   uint64_t Size() const override { return size_; }  // as it was when opened
   bool ReadAt(uint64_t offset, uint8_t* buffer, size_t count) override;
   // Back to the start, for a second pass after a checking one.
@@ -200,8 +200,8 @@ class PieceWriter {
 };
 
 // Reads exactly `count` bytes unless the source ends or fails first; answers the count read
-// or -1.
-int64_t ReadFull(ByteSource& source, uint8_t* buffer, size_t count);
+// or kSourceReadError.
+TransferResult<size_t> ReadFull(ByteSource& source, uint8_t* buffer, size_t count);
 
 // Reads `count` bytes from the source in pieces of at most kPieceSize and hands each to
 // `take(const uint8_t*, size_t)`, which answers false when it could not use it: kOk,
@@ -211,7 +211,7 @@ template <typename Take>
   std::array<uint8_t, kPieceSize> piece;
   while (count > 0) {
     const size_t want = static_cast<size_t>(count < piece.size() ? count : piece.size());
-    if (ReadFull(source, piece.data(), want) != static_cast<int64_t>(want)) {
+    if (ReadFull(source, piece.data(), want) != want) {
       return TransferStatus::kSourceReadError;
     }
     if (!take(piece.data(), want)) return TransferStatus::kTargetWriteError;

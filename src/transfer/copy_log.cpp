@@ -18,6 +18,11 @@ void CopyLog::Failed(CopyError error, std::string name, std::string detail) {
   NotCopied({item_, CopyItemResult::kFailed, error, std::move(name), std::move(detail)});
 }
 
+void CopyLog::FolderUnreadable(CopyError error, std::string name,
+                               std::optional<ListingFailure> why) {
+  NotCopied({item_, CopyItemResult::kFailed, error, std::move(name), {}, why});
+}
+
 void CopyLog::Refused(TransferStatus status, TranslatorId translator) {
   CopyItemOutcome outcome{item_, CopyItemResult::kFailed, CopyError::kPcReadError};
   switch (status) {

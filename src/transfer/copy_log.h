@@ -22,6 +22,8 @@ class CopyLog {
   void Copied();
   // A failure of the item in hand; `name` and `detail` as the error describes them.
   void Failed(CopyError error, std::string name = {}, std::string detail = {});
+  // A folder (`name`) that could not be listed, and why.
+  void FolderUnreadable(CopyError error, std::string name, std::optional<ListingFailure> why);
   // A PC file a translator refused to read (a failed Prepare's status).
   void Refused(TransferStatus status, TranslatorId translator);
   void Skipped(CopyError error);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pcfs/listing_failure.h"
 #include "transfer/file_type_tables.h"
 #include "transfer/translator.h"
 
@@ -29,7 +30,7 @@ enum class CopyError : uint8_t {
   kNotFileOrFolder,  // a pipe, a socket or a device (skipped)
   // Copies to the Macintosh.
   kNoMacName,             // the PC name (`name`) has no Mac Roman form
-  kPcFolderUnreadable,    // the PC folder `name` could not be read, `detail` says why
+  kPcFolderUnreadable,    // the PC folder `name` could not be read, `listing` says why
   kFolderLink,            // the PC folder `name` is a link, never followed
   kPcFileNotOpened,       // also, to the PC: the PC file could not be made or named
   kNotInFormat,           // the file is not in the container format of `translator`
@@ -41,7 +42,7 @@ enum class CopyError : uint8_t {
   kFileLocked,            // the file to replace is locked
   kMacWriteError,         // the volume refused the file's bytes, or the commit after them
   // Copies to the PC.
-  kMacFolderUnreadable,   // the Macintosh folder `name` could not be listed, `detail` says why
+  kMacFolderUnreadable,   // the Macintosh folder `name` could not be listed, `listing` says why
   kNoMacRomanName,        // the translation carries the Macintosh name `name` (UTF-8) in
                           // Mac Roman, which lacks one of its characters
   kPcFolderIsLink,        // a link stands where a PC folder is to be made
@@ -59,6 +60,7 @@ struct CopyItemOutcome {
   // What the error names besides the item (see CopyError).
   std::string name{};
   std::string detail{};
+  std::optional<ListingFailure> listing{};
   TranslatorId translator = TranslatorId::kDataFork;  // kNotInFormat
   // kMacWriteError as reported when changes failed to reach the volume: the files copied
   // since the last changes that did, lost with them (their own outcomes in the list turn to

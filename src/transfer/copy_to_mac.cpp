@@ -82,7 +82,7 @@ class ToMacRun {
         if (folders_.back().id != 0) CopyFile(log_.Item(), item.name, folders_.back().id);
         break;
       case WalkItemKind::kUnreadableFolder:
-        log_.Failed(CopyError::kPcFolderUnreadable, item.name, item.error);
+        log_.FolderUnreadable(CopyError::kPcFolderUnreadable, item.name, item.failure);
         break;
       case WalkItemKind::kFolderLink:
         log_.Failed(CopyError::kFolderLink, item.name);

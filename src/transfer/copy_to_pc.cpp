@@ -98,7 +98,7 @@ class ToPcRun {
         if (!folders_.back().skipped) CopyFile(item.name, folderId);
         break;
       case WalkItemKind::kUnreadableFolder:
-        log_.Failed(CopyError::kMacFolderUnreadable, Shown(item.name), item.error);
+        log_.FolderUnreadable(CopyError::kMacFolderUnreadable, Shown(item.name), item.failure);
         break;
       case WalkItemKind::kFolderLink:
         break;  // the Macintosh side has none

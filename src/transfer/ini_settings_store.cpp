@@ -116,8 +116,8 @@ std::optional<uint32_t> IniSettingsStore::ReadValue(std::string_view name) const
   return std::nullopt;
 }
 
-SettingsStatus IniSettingsStore::WriteValues(std::span<const SettingsValue> values) {
-  if (path_.empty()) return SettingsStatus::kFailed;
+TransferStatus IniSettingsStore::WriteValues(std::span<const SettingsValue> values) {
+  if (path_.empty()) return TransferStatus::kTargetWriteError;
   std::vector<std::string> lines = ReadLines(path_);
   for (const SettingsValue& value : values) {
     const std::string newLine = std::string(value.name) + "=" + std::to_string(value.value);
@@ -150,7 +150,7 @@ SettingsStatus IniSettingsStore::WriteValues(std::span<const SettingsValue> valu
   for (const std::string& line : lines) text += line + "\n";
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
-  return ReplaceFile(path_, text) ? SettingsStatus::kOk : SettingsStatus::kFailed;
+  return ReplaceFile(path_, text) ? TransferStatus::kOk : TransferStatus::kTargetWriteError;
 }
 
 }  // namespace tessaport

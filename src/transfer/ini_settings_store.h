@@ -22,7 +22,7 @@ class IniSettingsStore : public SettingsStore {
 
   const std::string& Path() const { return path_; }
   std::optional<uint32_t> ReadValue(std::string_view name) const override;
-  SettingsStatus WriteValues(std::span<const SettingsValue> values) override;
+  TransferStatus WriteValues(std::span<const SettingsValue> values) override;
 
  private:
   std::string path_;

@@ -11,10 +11,6 @@
 
 namespace tessaport {
 
-// Why a folder's listing failed: kDamaged (the catalog could not be read to the folder's
-// end) or kNotFound (no folder of that ID).
-const char* ListFailureText(FileResult result);
-
 enum class MacEntryKind : uint8_t { kFolder = 1, kFile = 2 };
 
 struct MacFolderEntry {

@@ -4,10 +4,11 @@
 
 namespace tessaport {
 
-int64_t MacForkSource::Read(uint8_t* buffer, size_t count) {
+TransferResult<size_t> MacForkSource::Read(uint8_t* buffer, size_t count) {
   const auto want = static_cast<uint32_t>(std::min<size_t>(count, kPieceSize));
   const Result<uint32_t> got = fork_.Read(buffer, want);
-  return got.Ok() ? int64_t{got.Value()} : -1;
+  if (!got) return TransferStatus::kSourceReadError;
+  return size_t{*got};
 }
 
 MacFileFacts FactsOfEntry(const CatalogEntry& entry) {

@@ -11,7 +11,7 @@ namespace tessaport {
 class MacForkSource : public ByteSource {
  public:
   explicit MacForkSource(ForkReader& fork) : fork_(fork) {}
-  int64_t Read(uint8_t* buffer, size_t count) override;
+  TransferResult<size_t> Read(uint8_t* buffer, size_t count) override;
 
  private:
   ForkReader& fork_;

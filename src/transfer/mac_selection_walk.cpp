@@ -18,14 +18,6 @@ int32_t CompareCatalogNames(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const char* ListFailureText(FileResult result) {
-  switch (result) {
-    case FileResult::kOk: return "done";
-    case FileResult::kDamaged: return "the catalog is damaged";
-    default: return "the folder is not in the catalog";
-  }
-}
-
 void MacSelection::Add(bool folder, const std::string& name, uint32_t id) {
   (folder ? folders : files).push_back({folder ? WalkItemKind::kFolder : WalkItemKind::kFile, name, id, {}});
 }
@@ -47,7 +39,7 @@ FolderListing MacSelectionWalk::Lister::ListFolder(std::span<const WalkItem> pat
   listing.identity = {0, folderId};
   entries_.clear();
   const FileResult listed = source_.ListFolder(folderId, entries_);
-  if (listed != FileResult::kOk) listing.error = ListFailureText(listed);
+  if (listed != FileResult::kOk) listing.failure = listed;
   for (const MacFolderEntry& entry : entries_) {
     if (entry.kind == MacEntryKind::kFolder) {
       listing.folders.push_back({WalkItemKind::kFolder, entry.name, entry.id, {}});

@@ -39,7 +39,8 @@ TransferStatus DecodeMacBinary(const TransferHeader& header, ByteSource& pcFile,
   if (data != TransferStatus::kOk || header.ResourceLength() == 0) return data;
   std::array<uint8_t, macbinary::kHeaderSize> padding;
   const uint32_t paddingLength = MacBinaryPadding(header.DataLength());
-  if (ReadFull(pcFile, padding.data(), paddingLength) < 0) return TransferStatus::kSourceReadError;
+  const TransferResult<size_t> padded = ReadFull(pcFile, padding.data(), paddingLength);
+  if (!padded) return padded.Failure();
   return CopyBytes(pcFile, resourceFork, header.ResourceLength());
 }
 

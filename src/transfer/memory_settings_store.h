@@ -15,10 +15,10 @@ class MemorySettingsStore : public SettingsStore {
     if (found == values_.end()) return std::nullopt;
     return found->second;
   }
-  SettingsStatus WriteValues(std::span<const SettingsValue> values) override {
-    if (!writable_) return SettingsStatus::kFailed;
+  TransferStatus WriteValues(std::span<const SettingsValue> values) override {
+    if (!writable_) return TransferStatus::kTargetWriteError;
     for (const SettingsValue& value : values) values_[std::string(value.name)] = value.value;
-    return SettingsStatus::kOk;
+    return TransferStatus::kOk;
   }
 
   void Set(std::string_view name, uint32_t value) { values_[std::string(name)] = value; }

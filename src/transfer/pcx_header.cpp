@@ -43,9 +43,9 @@ bool IsMonochromePcx(const PcxHeader::Bytes& bytes) {
 
 TransferStatus ReadPcxHeader(ByteSource& pcFile, PcxHeader& header) {
   PcxHeader::Bytes bytes{};
-  const int64_t got = ReadFull(pcFile, bytes.data(), bytes.size());
-  if (got < 0) return TransferStatus::kSourceReadError;
-  if (got != static_cast<int64_t>(bytes.size())) return TransferStatus::kNotPcx;
+  const TransferResult<size_t> got = ReadFull(pcFile, bytes.data(), bytes.size());
+  if (!got) return got.Failure();
+  if (*got != bytes.size()) return TransferStatus::kNotPcx;
   if (!IsMonochromePcx(bytes)) return TransferStatus::kNotMonochromePcx;
   header = PcxHeader(bytes);
   if (header.LineCount() == 0 || header.BytesPerLine() == 0) return TransferStatus::kNotPcx;

@@ -31,7 +31,7 @@ Preferences LoadPreferences(const SettingsStore& store) {
   return preferences;
 }
 
-SettingsStatus SavePreferences(const Preferences& preferences, SettingsStore& store) {
+TransferStatus SavePreferences(const Preferences& preferences, SettingsStore& store) {
   const SettingsValue values[] = {
       {kConfirmFormatsName, preferences.confirmFormats ? 1u : 0u},
       {kConfirmDeletesName, preferences.confirmDeletes ? 1u : 0u},

@@ -55,6 +55,6 @@ struct Preferences {
 Preferences LoadPreferences(const SettingsStore& store);
 
 // Writes the six values, ConfirmFormats first, then PcTextLineEnds.
-SettingsStatus SavePreferences(const Preferences& preferences, SettingsStore& store);
+TransferStatus SavePreferences(const Preferences& preferences, SettingsStore& store);
 
 }  // namespace tessaport

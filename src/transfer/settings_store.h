@@ -8,12 +8,9 @@
 #include <span>
 #include <string_view>
 
-namespace tessaport {
+#include "transfer/transfer_status.h"
 
-enum class [[nodiscard]] SettingsStatus : int16_t {
-  kOk = 0,
-  kFailed = -1,  // nothing could be stored
-};
+namespace tessaport {
 
 struct SettingsValue {
   std::string_view name;
@@ -26,8 +23,9 @@ class SettingsStore {
   // The value stored under `name`; nothing when the store, or that value in it, is missing
   // or cannot be read as a 32-bit number.
   virtual std::optional<uint32_t> ReadValue(std::string_view name) const = 0;
-  // Stores the values together, keeping every other value of the store.
-  virtual SettingsStatus WriteValues(std::span<const SettingsValue> values) = 0;
+  // Stores the values together, keeping every other value of the store: kOk, or
+  // kTargetWriteError when they could not be stored.
+  virtual TransferStatus WriteValues(std::span<const SettingsValue> values) = 0;
 };
 
 }  // namespace tessaport

@@ -14,10 +14,10 @@ template <typename Take>
 TransferStatus ConvertPieces(ByteSource& source, Take&& take) {
   std::array<uint8_t, kPieceSize> piece;
   while (true) {
-    const int64_t got = source.Read(piece.data(), piece.size());
-    if (got < 0) return TransferStatus::kSourceReadError;
-    if (got == 0) break;
-    take(piece.data(), static_cast<size_t>(got));
+    const TransferResult<size_t> got = source.Read(piece.data(), piece.size());
+    if (!got) return got.Failure();
+    if (*got == 0) break;
+    take(piece.data(), *got);
   }
   return TransferStatus::kOk;
 }

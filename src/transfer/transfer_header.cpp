@@ -88,9 +88,9 @@ TransferStatus WriteTransferHeader(const TransferHeader& header, ByteSink& sink)
 
 TransferStatus ReadMacBinaryHeader(ByteSource& source, TransferHeader& header) {
   TransferHeader::Bytes bytes{};
-  const int64_t got = ReadFull(source, bytes.data(), bytes.size());
-  if (got < 0) return TransferStatus::kSourceReadError;
-  if (got != static_cast<int64_t>(bytes.size()) || !IsMacBinaryHeader(bytes)) {
+  const TransferResult<size_t> got = ReadFull(source, bytes.data(), bytes.size());
+  if (!got) return got.Failure();
+  if (*got != bytes.size() || !IsMacBinaryHeader(bytes)) {
     return TransferStatus::kNotMacBinary;
   }
   header = TransferHeader(bytes);

@@ -14,6 +14,8 @@
 #include "transfer/mac_selection_walk.h"
 #include "ui/delete_walk.h"
 #include "ui/list_selection.h"
+#include "ui/listing_failure_text.h"
+#include "ui/pc_status_text.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -72,7 +74,7 @@ bool ClientWindow::Start(const std::vector<std::string>& images, const std::stri
   }
   // The drives' notes (no medium, no permission) are no reason to stop the user.
   static_cast<void>(mac_.AttachMachineDrives());
-  if (mac_.ScanVolumes() == ScanResult::kUnusable) {
+  if (!mac_.ScanVolumes()) {
     shell_.ShowMessage(ui_text::Status(ui_text::kUnableToInitialize));
     return false;
   }
@@ -98,7 +100,7 @@ void ClientWindow::StorePreferences() {
   if (preferences_ == storedPreferences_) return;
   // Stored as soon as they change, so that a program killed later loses nothing; a store
   // that cannot be written is tried again at the next change and at the end.
-  if (SavePreferences(preferences_, settings_) == SettingsStatus::kOk) storedPreferences_ = preferences_;
+  if (SavePreferences(preferences_, settings_) == TransferStatus::kOk) storedPreferences_ = preferences_;
 }
 
 bool ClientWindow::OpenFirstVolumeOf(const std::vector<std::string>& images) {

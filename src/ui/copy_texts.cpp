@@ -1,8 +1,18 @@
 #include "ui/copy_texts.h"
 
 #include "transfer/translator_registry.h"
+#include "ui/listing_failure_text.h"
 
 namespace tessaport::copy_text {
+
+namespace {
+
+// Why the folder of a kPcFolderUnreadable or kMacFolderUnreadable outcome could not be read.
+std::string FailureText(const CopyItemOutcome& outcome) {
+  return outcome.listing ? ListingFailureText(*outcome.listing) : std::string();
+}
+
+}  // namespace
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
   size_t size = pattern.size();
@@ -54,7 +64,7 @@ std::string OutcomeText(const CopyItemOutcome& outcome) {
     case CopyError::kNoMacRomanName:
       return Format(kNoMacRomanName, {outcome.name});
     case CopyError::kPcFolderUnreadable:
-      return Format(kPcFolderUnreadable, {outcome.name, outcome.detail});
+      return Format(kPcFolderUnreadable, {outcome.name, FailureText(outcome)});
     case CopyError::kFolderLink:
       return Format(kFolderLinkSkipped, {outcome.name});
     case CopyError::kPcFileNotOpened:
@@ -76,7 +86,7 @@ std::string OutcomeText(const CopyItemOutcome& outcome) {
     case CopyError::kMacWriteError:
       return std::string(kMacWriteError);
     case CopyError::kMacFolderUnreadable:
-      return Format(kMacFolderUnreadable, {outcome.name, outcome.detail});
+      return Format(kMacFolderUnreadable, {outcome.name, FailureText(outcome)});
     case CopyError::kPcFolderIsLink:
       return std::string(kPcFolderIsLink);
     case CopyError::kMacFileNotOpened:

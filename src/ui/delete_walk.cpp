@@ -1,5 +1,6 @@
 #include "ui/delete_walk.h"
 
+#include "ui/listing_failure_text.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {
@@ -34,7 +35,8 @@ void DeleteWalkedItems(Shell& shell, bool confirmDeletes, const DeleteSide& side
         if (!side.removeFolder(*item)) shell.ShowMessage(ui_text::ItemFailure(ui_text::kFolderNotDeleted, path));
         continue;
       case WalkItemKind::kUnreadableFolder:
-        shell.ShowMessage(ui_text::Status("Unable to read the folder " + path + ": " + item->error + "."));
+        shell.ShowMessage(ui_text::Status("Unable to read the folder " + path + ": " +
+                                          (item->failure ? ListingFailureText(*item->failure) : "") + "."));
         continue;
       case WalkItemKind::kFolder:
       case WalkItemKind::kFile:

@@ -79,8 +79,9 @@ std::vector<FormatDrive> FormatDrives(MacVolumeSession& session) {
   std::vector<FormatDrive> drives;
   BlockDevice probe(session.Disks());
   for (uint16_t unit = 0; unit <= kLastUnit && drives.size() < kMaxDrives; ++unit) {
-    const auto kind = static_cast<uint16_t>(probe.SelectDevice(unit));
-    if (kind == kKindNone) continue;
+    const DiskResult<uint16_t> selected = probe.SelectDevice(unit);
+    if (!selected) continue;
+    const uint16_t kind = *selected;
     const std::optional<DriveClass> driveClass = ClassOf(kind, probe.BytesPerSector());
     const MacVolumeSession::FormatUse use = session.FormatUseOf(unit);
     if (!driveClass || use == MacVolumeSession::FormatUse::kNotOffered) continue;

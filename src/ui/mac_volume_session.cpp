@@ -14,6 +14,7 @@
 #include "transfer/image_forks.h"
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/image_in_use_text.h"
 #include "ui/volume_refusals.h"
 
 namespace tessaport {
@@ -39,7 +40,7 @@ bool MayHoldHfsVolume(const std::string& path) {
   DiskContext probe;
   if (!AttachImageWithForks(probe, path, "", true).unit) return true;  // the attach says why
   VolumeDevice scanner(probe);
-  return ScanVolumes(scanner) == 0 || !probe.volumes.empty() || IsBlankImage(path);
+  return !ScanVolumes(scanner) || !probe.volumes.empty() || IsBlankImage(path);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ VolumeSource MacVolumeSession::SourceOfVolume(size_t volumeIndex) {
   VolumeSource source;
   if (volumeIndex >= disks_.volumes.size()) return source;
   BlockDevice probe(disks_);
-  if (probe.SelectDevice(disks_.volumes[volumeIndex].unit) != kKindNone) {
+  if (probe.SelectDevice(disks_.volumes[volumeIndex].unit)) {
     source.name = source.path = probe.Name();
     source.readOnly = probe.ReadOnly();
     source.deviceBytes = probe.Host() ? probe.Host()->bytes
@@ -129,7 +130,7 @@ std::optional<DriveWriteRequest> MacVolumeSession::DriveAskingConsent(size_t ind
   // CD-ROM drives cannot be written and drives the system uses stay read-only: nothing to ask.
   if (drive.type == HostDriveType::kCdRom || !drive.busyReason.empty()) return std::nullopt;
   BlockDevice probe(disks_);
-  if (probe.SelectDevice(drive.unit) == kKindNone) return std::nullopt;
+  if (!probe.SelectDevice(drive.unit)) return std::nullopt;
   const uint64_t bytes = probe.Host() ? probe.Host()->bytes : 0;
   return DriveWriteRequest{drive.unit, probe.Name(), bytes};
 }
@@ -149,11 +150,11 @@ AttachResult MacVolumeSession::AllowDriveWrites(uint16_t unit) {
   return attached;
 }
 
-ScanResult MacVolumeSession::ScanVolumes() {
+DiskResult<size_t> MacVolumeSession::ScanVolumes() {
   // A device of its own: scanning selects every unit in turn, which must not move the
   // mounted volume's device.
   VolumeDevice scanner(disks_);
-  return tessaport::ScanVolumes(scanner) == 0 ? ScanResult::kUnusable : ScanResult::kDone;
+  return tessaport::ScanVolumes(scanner);
 }
 
 void MacVolumeSession::CloseVolume() {
@@ -183,7 +184,7 @@ bool MacVolumeSession::LockForWriting(uint16_t unit) {
   std::shared_ptr<Drive> drive = disks_.units.Find(unit);
   if (!drive || device_.ReadOnly()) return false;
   if (drive->Lock(ImageLockKind::kExclusive, false) == ImageLockResult::kInUse) {
-    openNote_ = drive->InUseText() + ": the volume is opened read-only";
+    openNote_ = ImageInUseText(drive->LockedFile()) + ": the volume is opened read-only";
     return false;
   }
   lockedDrive_ = std::move(drive);
@@ -192,7 +193,7 @@ bool MacVolumeSession::LockForWriting(uint16_t unit) {
 
 MountResult MacVolumeSession::OpenVolume(size_t index) {
   CloseVolume();
-  if (index >= disks_.volumes.size() || device_.SelectVolume(static_cast<int16_t>(index)) == 0) {
+  if (index >= disks_.volumes.size() || !device_.SelectVolume(static_cast<int16_t>(index))) {
     return MountResult::kReadFailed;
   }
   const bool writable = LockForWriting(disks_.volumes[index].unit);

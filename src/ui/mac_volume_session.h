@@ -18,6 +18,7 @@
 
 #include "disk/disk_context.h"
 #include "disk/linux/machine_drives.h"
+#include "disk/status.h"
 #include "format/format_status.h"
 #include "format/partition_map_writer.h"
 #include "fs/mac_volume.h"
@@ -27,11 +28,6 @@
 #include "ui/mac_writer.h"
 
 namespace tessaport {
-
-enum class [[nodiscard]] ScanResult : int16_t {
-  kUnusable = 0,  // the disk layer has no buffers
-  kDone = -1,
-};
 
 // Where a volume of the Volume list lives, to tell volumes of the same name apart.
 struct VolumeSource {
@@ -81,8 +77,9 @@ class MacVolumeSession : public MacFolderSource {
   // Opens the drive again for writing (the user allowed it); any open volume is closed.
   AttachResult AllowDriveWrites(uint16_t unit);
 
-  // The Volume list: rebuilt by a scan of every unit.
-  ScanResult ScanVolumes();
+  // The Volume list: rebuilt by a scan of every unit. How many volumes it lists, or
+  // kStatusNoLibrary when the disk layer has no buffers.
+  DiskResult<size_t> ScanVolumes();
   const std::vector<VolumeEntry>& Volumes() const { return disks_.volumes; }
 
   // Mounts entry `index` of the Volume list; its root becomes the current folder. A volume

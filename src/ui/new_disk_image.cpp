@@ -26,7 +26,7 @@ FormatStatus FormatImage(const std::string& path, const DiskImageSize& size,
     return kFormatNoDrive;
   }
   BlockDevice device(disks);
-  const auto kind = static_cast<uint16_t>(device.SelectDevice(*attached.unit));
+  const uint16_t kind = device.SelectDevice(*attached.unit).ValueOr(kKindNone);
   const FormatStatus status =
       size.floppyMedium ? FormatFloppy(disks, *attached.unit, kind, macName, *size.floppyMedium)
                         : InitializeWholeDisk(disks, *attached.unit, macName);

@@ -6,6 +6,7 @@
 #include "pcfs/pc_name.h"
 #include "transfer/file_type_tables.h"
 #include "ui/date_time_text.h"
+#include "ui/pc_status_text.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {

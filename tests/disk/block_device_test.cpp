@@ -91,8 +91,8 @@ TEST_F(BlockDeviceTest, BiosCallIsTriedThreeTimes) {
 TEST_F(BlockDeviceTest, SelectionRules) {
   disks.units.Attach(0, 0, std::make_shared<FakeBiosDrive>(kKind720K, 9));
   BlockDevice device{disks};
-  EXPECT_EQ(device.SelectDevice(1), kKindNone);       // nothing attached there
-  EXPECT_EQ(device.SelectDevice(900), kKindNone);     // beyond every unit range
+  EXPECT_EQ(device.SelectDevice(1), kStatusNoDevice);    // nothing attached there
+  EXPECT_EQ(device.SelectDevice(900), kStatusNoDevice);  // beyond every unit range
   EXPECT_EQ(device.SelectDevice(0), kKind720K);
   EXPECT_EQ(device.TotalSectors(), 1440u);
   EXPECT_EQ(device.TrackOrder(), kCylinderMajor);
@@ -101,7 +101,7 @@ TEST_F(BlockDeviceTest, SelectionRules) {
   EXPECT_EQ(device.SectorsPerTrack(), 18);
   EXPECT_EQ(device.TrackOrder(), kHeadMajor);
   EXPECT_EQ(device.TotalSectors(), 2880u);
-  EXPECT_EQ(device.SelectDeviceWithGeometry(0, 2, 0, 80, kCylinderMajor), kKindNone);
+  EXPECT_EQ(device.SelectDeviceWithGeometry(0, 2, 0, 80, kCylinderMajor), kStatusNoDevice);
   uint8_t block[512];
   EXPECT_NE(device.ReadBlocks(0, 1, block), kStatusOk);  // nothing selected any more
 }
@@ -111,7 +111,7 @@ TEST_F(BlockDeviceTest, SectorSizesTheBlockConversionCannotServeAreNoDevice) {
     disks.units.Clear();
     disks.units.Attach(512, 512, std::make_shared<MemoryDrive>(size, 4));
     BlockDevice device{disks};
-    EXPECT_EQ(device.SelectDevice(512), kKindNone) << size;
+    EXPECT_EQ(device.SelectDevice(512), kStatusNoDevice) << size;
   }
 }
 

@@ -36,7 +36,7 @@ class GuidPartitionTableTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     EXPECT_TRUE(AttachImage(disks_, path).unit);
-    EXPECT_EQ(ScanVolumes(device_), -1);
+    EXPECT_TRUE(ScanVolumes(device_).Ok());
     std::vector<std::pair<uint32_t, std::string>> listed;
     for (const VolumeEntry& e : device_.Volumes()) listed.emplace_back(e.partitionStart, e.name);
     return listed;

@@ -60,16 +60,16 @@ TEST_F(ImageBackEndTest, ImagesTakeTheFirstFreeUnitOfTheirRangeAndAreNamedAfterT
     EXPECT_EQ(device.BytesPerSector(), c.sectorSize);
   }
   BlockDevice device{disks};
-  device.SelectDevice(513);
+  ASSERT_TRUE(device.SelectDevice(513).Ok());
   EXPECT_EQ(device.TotalSectors(), 1600u);
-  device.SelectDevice(256);
+  ASSERT_TRUE(device.SelectDevice(256).Ok());
   EXPECT_EQ(device.TotalSectors(), 0xFFFFFFFFu);
 }
 
 TEST_F(ImageBackEndTest, LongFileNamesAreCutToTheDeviceNameLength) {
   const uint16_t unit = Attach(MakeImage(std::string(100, 'x') + ".hda", 4096));
   BlockDevice device{disks};
-  device.SelectDevice(unit);
+  ASSERT_TRUE(device.SelectDevice(unit).Ok());
   EXPECT_EQ(device.Name().size(), 63u);
 }
 
@@ -150,7 +150,9 @@ TEST_F(ImageBackEndTest, BadPathsAreRefusedWithAClearError) {
     EXPECT_NE(result.error.find(c.path), std::string::npos) << result.error;
   }
   BlockDevice device{disks};
-  for (int unit : {0, 256, 512}) EXPECT_EQ(device.SelectDevice(static_cast<uint16_t>(unit)), kKindNone);
+  for (int unit : {0, 256, 512}) {
+    EXPECT_EQ(device.SelectDevice(static_cast<uint16_t>(unit)), kStatusNoDevice);
+  }
 }
 
 TEST_F(ImageBackEndTest, ARangeHoldsOnlySoManyImages) {

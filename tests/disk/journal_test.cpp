@@ -90,7 +90,7 @@ struct ImageOnDisk {
       WriteFileBytes(path, std::vector<uint8_t>(kDeviceBlocks * 512));
     const AttachResult attached = AttachImage(disks, path, readOnly);
     EXPECT_TRUE(attached.unit.has_value());
-    EXPECT_NE(device.SelectDevice(*attached.unit), 0);
+    EXPECT_TRUE(device.SelectDevice(*attached.unit).Ok());
   }
   std::string path;
   DiskContext disks;

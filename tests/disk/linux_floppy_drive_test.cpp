@@ -46,7 +46,7 @@ TEST_F(LinuxFloppyDriveTest, KindAndNameComeFromTheDriveTypeAndGeometryFromTheMe
     machine.AddFloppy("fd2", c.cmos, c.medium, {});
     EXPECT_TRUE(machine.AttachAll(disks).empty());
     BlockDevice device(disks);
-    ASSERT_EQ(device.SelectDevice(2), c.kind);
+    ASSERT_EQ(device.SelectDevice(2).ValueOr(kKindNone), c.kind);
     if (c.kind == kKindNone) continue;
     EXPECT_EQ(device.Name(), c.name);
     EXPECT_EQ(device.Cylinders(), c.cylinders);
@@ -106,7 +106,7 @@ TEST_F(LinuxFloppyDriveTest, AFloppyTransferIsTriedThreeTimesAHardDiskTransferOn
     machine.AttachAll(disks);
     machine.FailReads(c.device, c.failures, c.error);
     BlockDevice device(disks);
-    ASSERT_NE(device.SelectDevice(c.device == "fd0" ? 0 : 129), kKindNone);
+    ASSERT_TRUE(device.SelectDevice(c.device == "fd0" ? 0 : 129).Ok());
     uint8_t block[512];
     EXPECT_EQ(device.ReadBlocks(0, 1, block), c.status);
     EXPECT_EQ(machine.readCalls[c.device], c.reads);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,7 +78,7 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     BlockDevice device(disks);
-    EXPECT_EQ(device.SelectDevice(row.unit), row.kind);
+    EXPECT_EQ(device.SelectDevice(row.unit).ValueOr(kKindNone), row.kind);
     EXPECT_EQ(device.Name(), row.name);
     ASSERT_TRUE(device.Host());
     EXPECT_EQ(device.Host()->path, machine.DevicePath(row.device));
@@ -86,16 +87,16 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
   }
   for (const int empty : {2, 131, 257, 513}) {
     BlockDevice device(disks);
-    EXPECT_EQ(device.SelectDevice(static_cast<uint16_t>(empty)), kKindNone) << empty;
+    EXPECT_EQ(device.SelectDevice(static_cast<uint16_t>(empty)), kStatusNoDevice) << empty;
   }
 
   BlockDevice card(disks);
-  card.SelectDevice(129);
+  ASSERT_TRUE(card.SelectDevice(129).Ok());
   EXPECT_EQ(card.Host()->model, "SanDisk SDDR");
   EXPECT_EQ(card.Host()->bytes, 2u << 20);
   EXPECT_EQ(card.TotalSectors(), 4096u);
   BlockDevice cd(disks);
-  cd.SelectDevice(256);
+  ASSERT_TRUE(cd.SelectDevice(256).Ok());
   EXPECT_EQ(cd.Host()->model, "HL-DT-ST DVDRAM GH24NSD1");
   EXPECT_EQ(cd.BytesPerSector(), 2048);
   EXPECT_FALSE(machine.OpenedForWriting("sdb")) << "attaching opens for reading only";
@@ -109,7 +110,7 @@ TEST_F(MachineDrivesTest, ADriveThatCannotBeOpenedIsSkippedWithANoteAndTheOthers
             std::vector<std::string>{"skipped " + machine.DevicePath("sdb") + ": cannot open " +
                                      machine.DevicePath("sdb") + ": Permission denied"});
   BlockDevice device(disks);
-  EXPECT_EQ(device.SelectDevice(129), kKindNone);
+  EXPECT_EQ(device.SelectDevice(129), kStatusNoDevice);
   EXPECT_EQ(device.SelectDevice(130), kKindBiosHardDisk);
 }
 
@@ -235,7 +236,7 @@ TEST_F(MachineDrivesTest, WritesReachTheDeviceOnlyWithConsentThroughAnExclusiveS
     ASSERT_EQ(device.SelectDevice(129), kKindBiosHardDisk);
     std::vector<uint8_t> data = block;
     const Status status = device.WriteBlocks(10, 1, data.data());
-    device.SelectDevice(129);
+    ASSERT_TRUE(device.SelectDevice(129).Ok());
     EXPECT_EQ(device.Host()->readOnlyReason, c.reason);
     std::vector<uint8_t> after = fake.Medium("sdb");
     if (c.reason.empty()) {
@@ -294,8 +295,10 @@ TEST_F(MachineDrivesTest, ADriveIsLockedLikeAnImageWritersAloneAndReadersTogethe
     const ImageLockResult result = drive->Lock(c.asked, false);
     if (!c.locked) {
       EXPECT_EQ(result, ImageLockResult::kInUse);
-      // The holder is this test's own process, which the text leaves out.
-      EXPECT_EQ(drive->InUseText(), "the image is in use by another program");
+      // The refusal names the device node, by which the holder is found.
+      struct stat node {};
+      ASSERT_EQ(::stat(path.c_str(), &node), 0);
+      EXPECT_EQ(drive->LockedFile(), (FileIdentity{node.st_dev, node.st_ino}));
       EXPECT_FALSE(fake.OpenedForWriting("sdb")) << "nothing is opened for writing unlocked";
       ::close(other);
       continue;
@@ -324,7 +327,7 @@ TEST_F(MachineDrivesTest, AWriteProtectSwitchMakesTheDiskReadOnly) {
                   {.number = "8:16", .removable = true, .writeProtected = true});
   machine.AttachAll(disks);
   BlockDevice device(disks);
-  device.SelectDevice(129);
+  ASSERT_TRUE(device.SelectDevice(129).Ok());
   EXPECT_TRUE(device.ReadOnly());
   EXPECT_EQ(device.Host()->readOnlyReason, "it is write-protected");
 }
@@ -344,7 +347,7 @@ TEST_F(MachineDrivesTest, TheScanListsFloppyDrivesUnreadAndFindsVolumesOnDisksAn
   machine.AttachAll(disks);
 
   VolumeDevice device(disks);
-  ASSERT_EQ(ScanVolumes(device), -1);
+  ASSERT_TRUE(ScanVolumes(device).Ok());
   const std::vector<VolumeEntry>& volumes = device.Volumes();
   ASSERT_EQ(volumes.size(), 3u);
   EXPECT_EQ(volumes[0].unit, 0);

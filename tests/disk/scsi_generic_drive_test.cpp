@@ -84,7 +84,7 @@ TEST_F(ScsiGenericDriveTest, AProbeSendsReadCapacityTwiceAndOnlyTheSecondAnswerC
       machine.FailScsi("sg1", kScsiReadCapacity, c.failures);
     }
     BlockDevice device(disks);
-    ASSERT_EQ(device.SelectDevice(512), c.kind);
+    ASSERT_EQ(device.SelectDevice(512).ValueOr(kKindNone), c.kind);
     const std::vector<uint8_t> probe = {kScsiReadCapacity, kScsiReadCapacity, kScsiInquiry};
     std::vector<uint8_t> sent = Opcodes(machine);
     sent.resize(std::min(sent.size(), size_t{3}));

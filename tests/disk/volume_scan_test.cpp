@@ -33,11 +33,12 @@ class VolumeScanTest : public UnitTableTest {
     ASSERT_TRUE(result.unit) << result.error;
   }
   std::vector<Listed> Scan() {
-    EXPECT_EQ(ScanVolumes(device), -1);
+    const DiskResult<size_t> scanned = ScanVolumes(device);
     std::vector<Listed> listed;
     for (const VolumeEntry& entry : device.Volumes()) {
       listed.push_back({entry.unit, entry.partitionStart, entry.name});
     }
+    EXPECT_EQ(scanned, listed.size());
     EXPECT_EQ(device.VolumeCount(), static_cast<int16_t>(listed.size()));
     return listed;
   }
@@ -144,7 +145,7 @@ TEST_F(VolumeScanTest, TheListHoldsNoMoreEntriesThanItsCountCanSay) {
   }
   image.Volume(kEntries + 1, "V");
   Attach(image);
-  EXPECT_EQ(ScanVolumes(device), -1);
+  EXPECT_EQ(ScanVolumes(device), size_t{INT16_MAX});
   EXPECT_EQ(device.VolumeCount(), INT16_MAX);
   EXPECT_EQ(device.Volumes().size(), size_t{INT16_MAX});
   EXPECT_STREQ(device.VolumeName(INT16_MAX - 1), "V <VOLUME>");
@@ -188,7 +189,7 @@ TEST_F(VolumeScanTest, TheVolumeListFollowsTheLastScan) {
   EXPECT_EQ(device.SelectVolume(1), kKindAspiDisk);
   EXPECT_STREQ(device.SelectedVolumeName(), "Second <VOLUME>");
   EXPECT_EQ(device.Unit(), 513);
-  EXPECT_EQ(device.SelectVolume(2), kKindNone);  // index equal to the count
+  EXPECT_EQ(device.SelectVolume(2), kStatusNoDevice);  // index equal to the count
   EXPECT_EQ(device.Unit(), 513);                 // the selection is unchanged
   EXPECT_EQ(device.VolumeName(2), nullptr);
   EXPECT_STREQ(device.VolumeName(0), "First <VOLUME>");
@@ -207,7 +208,7 @@ TEST_F(VolumeScanTest, TheVolumeListFollowsTheLastScan) {
   ASSERT_EQ(Scan().size(), 2u);
   ASSERT_EQ(device.SelectVolume(1), kKindAspiDisk);
   disks.units.Detach(512);
-  EXPECT_EQ(device.SelectVolume(0), kKindNone);
+  EXPECT_EQ(device.SelectVolume(0), kStatusNoDevice);
   EXPECT_EQ(device.Kind(), kKindAspiDisk);
   EXPECT_EQ(device.Unit(), 513);
   EXPECT_EQ(device.PartitionStart(), 96u);

@@ -31,7 +31,7 @@ constexpr Medium kMedia[] = {
 // Reads the volume name from block 2 with the device at a geometry.
 std::string NameAtGeometry(DiskContext& disks, uint16_t unit, uint16_t sectorsPerTrack) {
   VolumeDevice device{disks};
-  EXPECT_NE(device.SelectDeviceWithGeometry(unit, 2, sectorsPerTrack, 80, kCylinderMajor), 0);
+  EXPECT_TRUE(device.SelectDeviceWithGeometry(unit, 2, sectorsPerTrack, 80, kCylinderMajor).Ok());
   uint8_t block[512];
   if (device.ReadBlocks(2, 1, block) != kStatusOk || GetU16(block) != 0x4244) return "";
   return std::string(reinterpret_cast<const char*>(block + 37), block[36]);
@@ -41,7 +41,7 @@ std::string NameAtGeometry(DiskContext& disks, uint16_t unit, uint16_t sectorsPe
 // test by which the mount's density probe tells the media apart.
 bool FirstTrackReadsAt(DiskContext& disks, uint16_t unit, uint16_t sectorsPerTrack) {
   VolumeDevice device{disks};
-  device.SelectDeviceWithGeometry(unit, 2, sectorsPerTrack, 80, kCylinderMajor);
+  if (!device.SelectDeviceWithGeometry(unit, 2, sectorsPerTrack, 80, kCylinderMajor)) return false;
   uint8_t block[512];
   return device.ReadBlocks(sectorsPerTrack - 1u, 1, block) == kStatusOk;
 }
@@ -74,7 +74,7 @@ TEST_F(FloppyFormatTest, EachMediumOnAFloppyImageReadsBackAtItsGeometry) {
     EXPECT_TRUE(AllZero(boot.data(), boot.size())) << "the old bytes are gone";
 
     VolumeDevice scan{disks};
-    ScanVolumes(scan);
+    EXPECT_TRUE(ScanVolumes(scan).Ok());
     ASSERT_EQ(scan.VolumeCount(), 1);
     EXPECT_EQ(scan.Volumes()[0].unit, unit);
     EXPECT_STREQ(scan.VolumeName(0), "Work <VOLUME>");

@@ -18,7 +18,7 @@ namespace {
 void ExpectMounts(VolumeDevice& device, int16_t index, const std::string& name, uint32_t blocks,
                   uint16_t sectorsPerTrack = 0) {
   SCOPED_TRACE(name);
-  ASSERT_NE(device.SelectVolume(index), 0);
+  ASSERT_TRUE(device.SelectVolume(index).Ok());
   MountedVolume volume{device};
   ASSERT_EQ(volume.MountVolume(), MountResult::kOk);
   EXPECT_EQ(volume.VolumeName(), name);
@@ -49,7 +49,7 @@ TEST_F(OwnEngineMountTest, FloppiesMountAtTheirMediumsGeometry) {
     ASSERT_EQ(CreateBlankImage(image, kImageBytes2880K, true), kFormatOk);
     ASSERT_EQ(FormatFloppy(disks, Attach(image), 6, "Work", c.medium), kFormatOk);
     VolumeDevice device{disks};
-    ScanVolumes(device);
+    EXPECT_TRUE(ScanVolumes(device).Ok());
     ASSERT_EQ(device.VolumeCount(), 1);
     ExpectMounts(device, 0, "Work", c.blocks, c.sectorsPerTrack);
   }
@@ -67,7 +67,7 @@ TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
   for (int i = 1; i <= 10; ++i) rows.push_back({"P" + std::to_string(i), 1});
   ASSERT_EQ(PartitionHardDisk(disks, Attach(ten), 253, rows), kFormatOk);
   VolumeDevice device{disks};
-  ScanVolumes(device);
+  EXPECT_TRUE(ScanVolumes(device).Ok());
   ASSERT_EQ(device.VolumeCount(), 13);
   ExpectMounts(device, 0, "One", 100 * 2048);
   ExpectMounts(device, 1, "Two", 200 * 2048);
@@ -84,7 +84,7 @@ TEST_F(OwnEngineMountTest, PartitionsAndWholeDisksMountAtEveryEdge) {
     ASSERT_EQ(CreateBlankImage(image, uint64_t{blocks} * 512, true), kFormatOk);
     ASSERT_EQ(InitializeWholeDisk(disks, Attach(image), "Edge"), kFormatOk);
     VolumeDevice whole{disks};
-    ScanVolumes(whole);
+    EXPECT_TRUE(ScanVolumes(whole).Ok());
     ASSERT_EQ(whole.VolumeCount(), 1);
     ExpectMounts(whole, 0, "Edge", blocks);
   }

@@ -54,7 +54,7 @@ class PartitionMapTest : public FormatTest {
   }
   std::vector<std::pair<uint32_t, std::string>> Scan() {
     VolumeDevice device{disks};
-    ScanVolumes(device);
+    EXPECT_TRUE(ScanVolumes(device).Ok());
     std::vector<std::pair<uint32_t, std::string>> listed;
     for (const VolumeEntry& v : device.Volumes()) listed.emplace_back(v.partitionStart, v.name);
     return listed;

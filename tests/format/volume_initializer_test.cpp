@@ -192,7 +192,7 @@ TEST_F(FormatTest, AVolumeWhoseWritesFailIsNeverListed) {
     drive->writesAllowed = allowed;
     EXPECT_EQ(InitializeWholeDisk(disks, 512, "Work"), kFormatWriteFailed);
     VolumeDevice scan{disks};
-    ScanVolumes(scan);
+    EXPECT_TRUE(ScanVolumes(scan).Ok());
     EXPECT_EQ(scan.VolumeCount(), 0);
   }
 }

@@ -124,7 +124,7 @@ TEST(VolumeState, LockedVolumesMountReadOnly) {
       const AttachResult attached = AttachImage(disks, path, c.readOnlyImage);
       ASSERT_TRUE(attached.unit);
       VolumeDevice device(disks);
-      ASSERT_NE(device.SelectDevice(*attached.unit), kKindNone);
+      ASSERT_TRUE(device.SelectDevice(*attached.unit).Ok());
       MountedVolume volume(device);
       ASSERT_EQ(volume.MountVolume(), MountResult::kOk);
       EXPECT_TRUE(volume.ReadOnly());

@@ -50,7 +50,7 @@ TEST_F(MfsVolumeTest, TheScanListsMfsAndHfsVolumesWithTheirKind) {
   DiskImageBuilder(64).Volume(0, "New").Save(hfs);
   ASSERT_TRUE(AttachImage(disks_, mfs).unit);
   ASSERT_TRUE(AttachImage(disks_, hfs).unit);
-  ASSERT_EQ(ScanVolumes(device_), -1);
+  ASSERT_TRUE(ScanVolumes(device_).Ok());
   ASSERT_EQ(device_.VolumeCount(), 2);
   EXPECT_EQ(device_.Volumes()[0].name, "Old Disk <VOLUME>");
   EXPECT_EQ(device_.Volumes()[0].fileSystem, FileSystemKind::kMfs);

@@ -65,7 +65,7 @@ TEST(IniSettingsStore, ANewFileHoldsTheGroupAndItsValues) {
   IniSettingsStore store(path);
   EXPECT_EQ(LoadPreferences(store), Preferences{});  // no file: the defaults
   const Preferences changed{true, false, true, false, Translation::kManual, 3};
-  ASSERT_EQ(SavePreferences(changed, store), SettingsStatus::kOk);
+  ASSERT_EQ(SavePreferences(changed, store), TransferStatus::kOk);
   EXPECT_EQ(ReadText(path),
             "[2.0]\nConfirmFormats=1\nConfirmDeletes=0\nAutoFileNaming=1\n"
             "OverwriteDupFiles=0\nTranslation=3\nTranslationType=3\nPcTextLineEnds=0\n");
@@ -101,7 +101,7 @@ TEST(IniSettingsStore, ReadsValuesAsTheGuiWritesThemAndKeepsTheRestOnWriting) {
   }
 
   const SettingsValue values[] = {{"ConfirmFormats", 1}, {"ConfirmDeletes", 1}};
-  ASSERT_EQ(store.WriteValues(values), SettingsStatus::kOk);
+  ASSERT_EQ(store.WriteValues(values), TransferStatus::kOk);
   EXPECT_EQ(ReadText(path),
             "[General]\n"
             "AttachedImages=/img/a.dsk, /img/b.hda\n"
@@ -129,7 +129,7 @@ TEST(IniSettingsStore, ALinkedFileIsWrittenWhereTheLinkPoints) {
   std::filesystem::create_symlink(target, dir.File("Tessaport.conf"));
   const SettingsValue values[] = {{"ConfirmFormats", 0}};
   ASSERT_EQ(IniSettingsStore(dir.File("Tessaport.conf")).WriteValues(values),
-            SettingsStatus::kOk);
+            TransferStatus::kOk);
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Tessaport.conf")));
   EXPECT_EQ(ReadText(target), "[2.0]\nConfirmFormats=0\n");
 }
@@ -140,7 +140,7 @@ TEST(IniSettingsStore, AFailedWriteLeavesTheOldFileWhole) {
   WriteText(blocked, "a file where the folder should be");
   const SettingsValue values[] = {{"ConfirmFormats", 0}};
   EXPECT_EQ(IniSettingsStore(blocked + "/Tessaport.conf").WriteValues(values),
-            SettingsStatus::kFailed);
+            TransferStatus::kTargetWriteError);
 
   const std::string folder = dir.File("readonly");
   std::filesystem::create_directory(folder);
@@ -149,7 +149,7 @@ TEST(IniSettingsStore, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
   RunWithFilePermissions(dir.Path(), [&] {
     IniSettingsStore store(path);
-    EXPECT_EQ(store.WriteValues(values), SettingsStatus::kFailed);
+    EXPECT_EQ(store.WriteValues(values), TransferStatus::kTargetWriteError);
     EXPECT_EQ(store.ReadValue("ConfirmFormats"), 1u);
   });
   EXPECT_EQ(ReadText(path), "[2.0]\nConfirmFormats=1\n");

@@ -24,11 +24,11 @@ std::vector<uint8_t> ReadInSizes(PcFileSource& file, const std::vector<size_t>& 
   for (size_t i = 0;; ++i) {
     const size_t want = sizes[std::min(i, sizes.size() - 1)];
     std::vector<uint8_t> piece(want);
-    const int64_t got = file.Read(piece.data(), want);
-    EXPECT_GE(got, 0);
-    if (got <= 0) break;
-    all.insert(all.end(), piece.begin(), piece.begin() + got);
-    if (static_cast<size_t>(got) < want) break;  // only the end answers short
+    const TransferResult<size_t> got = file.Read(piece.data(), want);
+    EXPECT_TRUE(got.Ok());
+    if (!got || *got == 0) break;
+    all.insert(all.end(), piece.begin(), piece.begin() + static_cast<ptrdiff_t>(*got));
+    if (*got < want) break;  // only the end answers short
   }
   return all;
 }
@@ -65,12 +65,12 @@ TEST(PcFileSource, ReadsAtAPositionAndRewindsKeepTheReadingInOrder) {
   PcFileSource file(dir.File("f"));
   ASSERT_TRUE(file.IsOpen());
   std::vector<uint8_t> head(100);
-  ASSERT_EQ(file.Read(head.data(), head.size()), 100);
+  ASSERT_EQ(file.Read(head.data(), head.size()), size_t{100});
   std::vector<uint8_t> tail(50);
   ASSERT_TRUE(file.ReadAt(19950, tail.data(), tail.size()));
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.begin() + 19950));
   std::vector<uint8_t> next(100);
-  ASSERT_EQ(file.Read(next.data(), next.size()), 100);
+  ASSERT_EQ(file.Read(next.data(), next.size()), size_t{100});
   EXPECT_TRUE(std::equal(next.begin(), next.end(), bytes.begin() + 100));
   EXPECT_FALSE(file.ReadAt(19990, tail.data(), tail.size()));  // past the end
 

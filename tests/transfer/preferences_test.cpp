@@ -51,7 +51,7 @@ TEST(Preferences, LoadFollowsTheDefaultRules) {
 TEST(Preferences, SaveStoresEveryValueAndLoadsThemBack) {
   const Preferences changed{false, true, true, false, Translation::kBinHex, 2, PcLineEnds::kLf};
   MemorySettingsStore store;
-  ASSERT_EQ(SavePreferences(changed, store), SettingsStatus::kOk);
+  ASSERT_EQ(SavePreferences(changed, store), TransferStatus::kOk);
   EXPECT_EQ(store.Values(), (std::map<std::string, uint32_t, std::less<>>{
                                 {"AutoFileNaming", 1},
                                 {"ConfirmDeletes", 1},
@@ -64,7 +64,7 @@ TEST(Preferences, SaveStoresEveryValueAndLoadsThemBack) {
   EXPECT_EQ(LoadPreferences(store), changed);
 
   store.SetWritable(false);
-  EXPECT_EQ(SavePreferences(kDefaults, store), SettingsStatus::kFailed);
+  EXPECT_EQ(SavePreferences(kDefaults, store), TransferStatus::kTargetWriteError);
   EXPECT_EQ(LoadPreferences(store), changed);
 }
 

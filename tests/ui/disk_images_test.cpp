@@ -33,7 +33,7 @@ TEST(NewDiskImageTest, EverySizeMakesAVolumeThatHfsutilsReads) {
     }
     ASSERT_TRUE(session.AttachImage(path).unit);
   }
-  ASSERT_EQ(session.ScanVolumes(), ScanResult::kDone);
+  ASSERT_TRUE(session.ScanVolumes().Ok());
   ASSERT_EQ(session.Volumes().size(), kSmallSizes);
   for (size_t i = 0; i < kSmallSizes; ++i) {
     EXPECT_EQ(session.Volumes()[i].name, "Fresh <VOLUME>");

@@ -38,7 +38,7 @@ class VolumeWriteLock : public ::testing::Test {
     std::string error;
     ASSERT_EQ(CreateDiskImage(image_, kDiskImageSizes[2], "Locked", {}, error), kFormatOk) << error;
     ASSERT_TRUE(session_.AttachImage(image_).unit);
-    ASSERT_EQ(session_.ScanVolumes(), ScanResult::kDone);
+    ASSERT_TRUE(session_.ScanVolumes().Ok());
   }
 
   TempDir dir_;

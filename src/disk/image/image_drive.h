@@ -17,7 +17,7 @@ class ImageDrive : public Drive {
   const ImageFile& File() const { return store_->File(); }
   ImageStore& Store() { return *store_; }
   ImageLockResult Lock(ImageLockKind kind, bool wait) override;
-  std::string InUseText() const override { return File().InUseText(); }
+  std::optional<FileIdentity> LockedFile() const override { return File().Identity(); }
 
   Status Flush() override;
   // Beside the image, or in the state folder when its folder cannot be written.

@@ -13,13 +13,6 @@
 
 namespace tessaport {
 
-// Which file an image is, whatever path reached it.
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
 class ImageFile {
  public:
   struct OpenResult {
@@ -56,8 +49,6 @@ class ImageFile {
   // goes with the file when it is closed.
   ImageLockResult Lock(ImageLockKind kind, bool wait);
   ImageLockKind LockHeld() const { return lock_; }
-  // The refusal of a lock, naming the program that holds the file where it can be found.
-  std::string InUseText() const { return ImageInUseText(identity_.device, identity_.inode); }
 
  private:
   ImageFile(std::string path, int fd, bool readOnly, uint64_t size, FileIdentity identity);

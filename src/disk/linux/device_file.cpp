@@ -73,7 +73,7 @@ DeviceFile::~DeviceFile() {
 }
 
 Status DeviceFile::PrepareWrite() {
-  if (!readOnlyReason_.empty()) return kBiosWriteProtected;
+  if (WritesRefused()) return kBiosWriteProtected;
   if (writable_) return kStatusOk;
   // Our own read-only descriptor goes first: a SCSI generic device refuses an exclusive
   // open while any descriptor of it is open, ours included.
@@ -98,7 +98,7 @@ Status DeviceFile::PrepareWrite() {
       (fd_ < 0 || LockOpenFile(fd_, lock_, false) != ImageLockResult::kLocked)) {
     lock_ = ImageLockKind::kNone;
     if (writable_) {
-      readOnlyReason_ = InUseText();
+      lockTaken_ = true;
       system_.Close(fd_);
       writable_ = false;
       fd_ = system_.Open(path_, O_RDONLY | FlagsOf(options_));
@@ -148,17 +148,22 @@ ImageLockResult DeviceFile::Lock(ImageLockKind kind, bool wait, bool writable) {
   const ImageLockResult result = LockOpenFile(fd_, kind, wait);
   if (result != ImageLockResult::kLocked) return result;
   lock_ = kind;
-  if (writable && kind == ImageLockKind::kExclusive && !writable_ && readOnlyReason_.empty()) {
+  if (writable && kind == ImageLockKind::kExclusive && !writable_ && !WritesRefused()) {
     // A refused reopen leaves the device read-only with its reason, and still locked.
     static_cast<void>(PrepareWrite());
   }
   return lock_ == kind ? ImageLockResult::kLocked : ImageLockResult::kInUse;
 }
 
-std::string DeviceFile::InUseText() const {
+std::optional<FileIdentity> LockTakenOn(const DeviceFile& file) {
+  if (!file.LockTaken()) return std::nullopt;
+  return file.Identity().value_or(FileIdentity{});
+}
+
+std::optional<FileIdentity> DeviceFile::Identity() const {
   struct stat info {};
-  if (::stat(path_.c_str(), &info) != 0) return ImageInUseText(0, 0);
-  return ImageInUseText(info.st_dev, info.st_ino);
+  if (::stat(path_.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
 }
 
 int DeviceFile::Ioctl(unsigned long request, void* argument) const {

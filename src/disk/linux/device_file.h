@@ -34,8 +34,15 @@ class DeviceFile {
   DeviceFile& operator=(const DeviceFile&) = delete;
 
   const std::string& Path() const { return path_; }
-  // Why writes are refused; empty while they may be tried.
+  // Why writes are refused; empty while they may be tried, or when the only reason is that
+  // another program took the lock (LockTaken).
   const std::string& ReadOnlyReason() const { return readOnlyReason_; }
+  // Another program took the lock while the device was reopened for writing: writes are
+  // refused.
+  bool LockTaken() const { return lockTaken_; }
+  bool WritesRefused() const { return !readOnlyReason_.empty() || lockTaken_; }
+  // The file of the device node; none when it cannot be looked at.
+  std::optional<FileIdentity> Identity() const;
 
   // Whole transfers: kStatusOk, or a BIOS-style error code (0x04 past the end, 0x80 no
   // medium, 0x10 a read or write error, 0x03 a refused write).
@@ -53,8 +60,6 @@ class DeviceFile {
   // so that the lock sits on the descriptor the writes use: a reopen at the first write
   // would let it go.
   ImageLockResult Lock(ImageLockKind kind, bool wait, bool writable = true);
-  // "the image is in use by another program", naming the holder when the kernel does.
-  std::string InUseText() const;
 
  private:
   DeviceFile(DeviceSystem& system, std::string path, Options options, int fd,
@@ -68,9 +73,14 @@ class DeviceFile {
   bool writable_ = false;
   ImageLockKind lock_ = ImageLockKind::kNone;
   std::string readOnlyReason_;
+  bool lockTaken_ = false;
 };
 
 // The BIOS-style status of a failed call's errno.
 Status StatusOfErrno(int error);
+
+// HostDrive::lockTakenOn of a drive on `file`: its device node when another program took
+// the lock (no identity found, when the node cannot be looked at), else none.
+std::optional<FileIdentity> LockTakenOn(const DeviceFile& file);
 
 }  // namespace tessaport

@@ -19,7 +19,7 @@ class LinuxCdDrive : public Drive {
   ImageLockResult Lock(ImageLockKind kind, bool wait) override {
     return file_->Lock(kind, wait, false);
   }
-  std::string InUseText() const override { return file_->InUseText(); }
+  std::optional<FileIdentity> LockedFile() const override { return file_->Identity(); }
   Status ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) override;
   Status WriteSectors(uint32_t sector, uint32_t count, const uint8_t* buffer) override;
 

@@ -46,8 +46,8 @@ DriveInfo LinuxDiskDrive::Probe() const {
   info.fixedMedium = !removable_;
   std::string reason = file_->ReadOnlyReason();
   if (reason.empty() && DeviceWriteProtected(*file_)) reason = "it is write-protected";
-  info.readOnly = !reason.empty();
-  info.host = HostDrive{file_->Path(), model_, bytes, reason};
+  info.readOnly = !reason.empty() || file_->LockTaken();
+  info.host = HostDrive{file_->Path(), model_, bytes, reason, LockTakenOn(*file_)};
   return info;
 }
 

@@ -86,9 +86,9 @@ DriveInfo LinuxFloppyDrive::Probe() const {
   if (info.sectorsPerTrack == 0) return none;
   info.totalSectors = uint32_t{info.cylinders} * info.heads * info.sectorsPerTrack;
   info.bytesPerSector = kBlockSize;
-  info.readOnly = !file_->ReadOnlyReason().empty();
+  info.readOnly = file_->WritesRefused();
   info.host = HostDrive{file_->Path(), "", uint64_t{info.totalSectors} * kBlockSize,
-                        file_->ReadOnlyReason()};
+                        file_->ReadOnlyReason(), LockTakenOn(*file_)};
   return info;
 }
 

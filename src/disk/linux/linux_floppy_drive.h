@@ -20,7 +20,7 @@ class LinuxFloppyDrive : public Drive {
   DriveInfo Probe() const override;
   // The device's flock against other programs, as an image's.
   ImageLockResult Lock(ImageLockKind kind, bool wait) override { return file_->Lock(kind, wait); }
-  std::string InUseText() const override { return file_->InUseText(); }
+  std::optional<FileIdentity> LockedFile() const override { return file_->Identity(); }
   // Kept in the state folder, named after the device's path.
   std::unique_ptr<JournalStore> OpenJournal() const override;
   Status BiosDiskCall(int function, uint16_t head, uint16_t cylinder, uint16_t sector,

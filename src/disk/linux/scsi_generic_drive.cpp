@@ -77,9 +77,9 @@ DriveInfo ScsiGenericDrive::Probe() const {
   info.bytesPerSector = static_cast<uint16_t>(size.blockLength);
   // A block length that does not fit 16 bits is no sector size the device layer can serve.
   if (size.blockLength > 0xFFFF) info.bytesPerSector = 0;
-  info.readOnly = !file_->ReadOnlyReason().empty();
-  info.host =
-      HostDrive{file_->Path(), text, size.blocks * size.blockLength, file_->ReadOnlyReason()};
+  info.readOnly = file_->WritesRefused();
+  info.host = HostDrive{file_->Path(), text, size.blocks * size.blockLength,
+                        file_->ReadOnlyReason(), LockTakenOn(*file_)};
   return info;
 }
 

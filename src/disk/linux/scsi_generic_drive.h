@@ -27,7 +27,7 @@ class ScsiGenericDrive : public Drive {
   DriveInfo Probe() const override;
   // The device's flock against other programs, as an image's.
   ImageLockResult Lock(ImageLockKind kind, bool wait) override { return file_->Lock(kind, wait); }
-  std::string InUseText() const override { return file_->InUseText(); }
+  std::optional<FileIdentity> LockedFile() const override { return file_->Identity(); }
   // Kept in the state folder, named after the device's path.
   std::unique_ptr<JournalStore> OpenJournal() const override;
   Status ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) override;

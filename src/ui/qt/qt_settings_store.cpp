@@ -25,10 +25,11 @@ std::optional<uint32_t> QtSettingsStore::ReadValue(std::string_view name) const 
   return static_cast<uint32_t>(number);
 }
 
-SettingsStatus QtSettingsStore::WriteValues(std::span<const SettingsValue> values) {
+TransferStatus QtSettingsStore::WriteValues(std::span<const SettingsValue> values) {
   for (const SettingsValue& value : values) settings_.setValue(Key(value.name), value.value);
   settings_.sync();
-  return settings_.status() == QSettings::NoError ? SettingsStatus::kOk : SettingsStatus::kFailed;
+  return settings_.status() == QSettings::NoError ? TransferStatus::kOk
+                                                  : TransferStatus::kTargetWriteError;
 }
 
 std::vector<std::string> QtSettingsStore::ReadImages() const {

@@ -17,7 +17,7 @@ class QtSettingsStore : public SettingsStore {
   QtSettingsStore();
 
   std::optional<uint32_t> ReadValue(std::string_view name) const override;
-  SettingsStatus WriteValues(std::span<const SettingsValue> values) override;
+  TransferStatus WriteValues(std::span<const SettingsValue> values) override;
 
   std::vector<std::string> ReadImages() const;
   void WriteImages(const std::vector<std::string>& paths);
