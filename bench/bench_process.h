@@ -47,14 +47,20 @@ inline bool RunQuiet(std::vector<std::string> argv, const std::string& home,
          WEXITSTATUS(status) == 0;
 }
 
-// CPU time (user and system) that the programs run and waited for so far have used, in
-// milliseconds: the difference around a run is the run's CPU cost as a whole process.
-inline double ChildrenCpuMs() {
+// CPU time (user and system) used so far by `who` (RUSAGE_SELF or RUSAGE_CHILDREN), in
+// milliseconds.
+inline double CpuMs(int who) {
   rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
+  getrusage(who, &usage);
   return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
 }
+
+// CPU time that the programs run and waited for so far have used: the difference around a
+// run is the run's CPU cost as a whole process.
+inline double ChildrenCpuMs() { return CpuMs(RUSAGE_CHILDREN); }
+// CPU time this process has used so far.
+inline double OwnCpuMs() { return CpuMs(RUSAGE_SELF); }
 
 inline bool ZeroFile(const std::string& path, uint64_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -12,7 +12,6 @@
 // for a put, reading the 2,000 files (open, fstat, read, close). A copy cannot take less
 // than its floor, whatever its engine does.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,10 +130,12 @@ Data& TheData() {
   return data;
 }
 
-// Times `run` after an untimed `prepare`; the counter cpu_ms is the CPU time of the
-// programs `run` starts, as whole processes.
+// Times `run` after an untimed `prepare`; the counter cpu_ms is the CPU time that
+// `cpuMs` counts during the runs: by default that of the programs `run` starts, as whole
+// processes.
 template <typename Prepare, typename Run>
-void Measure(benchmark::State& state, Prepare prepare, Run run) {
+void Measure(benchmark::State& state, Prepare prepare, Run run,
+             double (*cpuMs)() = tessaport::bench::ChildrenCpuMs) {
   Data& data = TheData();
   if (!data.ok) return state.SkipWithError("the benchmark data could not be made");
   double cpu = 0;
@@ -142,9 +143,9 @@ void Measure(benchmark::State& state, Prepare prepare, Run run) {
     state.PauseTiming();
     prepare(data);
     state.ResumeTiming();
-    const double before = tessaport::bench::ChildrenCpuMs();
+    const double before = cpuMs();
     if (!run(data)) return state.SkipWithError("the copy failed");
-    cpu += tessaport::bench::ChildrenCpuMs() - before;
+    cpu += cpuMs() - before;
   }
   state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
@@ -227,14 +228,6 @@ void HcopyGetLarge(benchmark::State& state) {
   });
 }
 
-// CPU time this process has used so far, in milliseconds.
-double OwnCpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
-}
-
 // The names and sizes of the small MacBinary files, which a get of them writes again.
 std::vector<std::pair<std::string, size_t>> SmallFiles() {
   std::vector<std::pair<std::string, size_t>> files;
@@ -269,28 +262,11 @@ bool MakeFiles(const std::string& folder, const std::vector<std::pair<std::strin
   return ok;
 }
 
-// Times `run` inside this process after an untimed `prepare`; cpu_ms is this process's
-// CPU time during the runs.
-template <typename Prepare, typename Run>
-void MeasureFloor(benchmark::State& state, Prepare prepare, Run run) {
-  if (!TheData().ok) return state.SkipWithError("the benchmark data could not be made");
-  double cpu = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    prepare();
-    state.ResumeTiming();
-    const double before = OwnCpuMs();
-    if (!run()) return state.SkipWithError("the floor's files could not be made or read");
-    cpu += OwnCpuMs() - before;
-  }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
-}
-
 void FloorGetSmall(benchmark::State& state, bool renamed) {
   const auto files = SmallFiles();
   std::string out;
-  MeasureFloor(state, [&] { out = TheData().Out(); },
-               [&] { return MakeFiles(out, files, renamed); });
+  Measure(state, [&](Data& d) { out = d.Out(); },
+          [&](Data&) { return MakeFiles(out, files, renamed); }, tessaport::bench::OwnCpuMs);
 }
 
 void FloorGetSmallCreated(benchmark::State& state) { FloorGetSmall(state, false); }
@@ -299,18 +275,20 @@ void FloorGetSmallRenamed(benchmark::State& state) { FloorGetSmall(state, true);
 void FloorPutSmall(benchmark::State& state) {
   std::vector<std::string> paths;
   for (const auto& [name, size] : SmallFiles()) paths.push_back(TheData().smallHost + "/" + name);
-  MeasureFloor(state, [] {}, [&] {
+  Measure(state, [](Data&) {}, [&](Data&) {
     std::vector<char> buffer(1 << 14);
     for (const std::string& path : paths) {
       const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return false;
       struct stat st {};
-      if (fd < 0 || fstat(fd, &st) != 0) return false;
-      while (read(fd, buffer.data(), buffer.size()) > 0) {
+      const bool looked = fstat(fd, &st) == 0;
+      while (looked && read(fd, buffer.data(), buffer.size()) > 0) {
       }
       close(fd);
+      if (!looked) return false;
     }
     return true;
-  });
+  }, tessaport::bench::OwnCpuMs);
 }
 
 }  // namespace
