@@ -12,6 +12,7 @@
 #include "disk/image/image_format.h"
 #include "disk/image/sector_image_drive.h"
 #include "disk/image/udif.h"
+#include "disk/status.h"
 
 namespace tessaport {
 
@@ -100,7 +101,7 @@ class UdifStore : public ChunkedImageStore {
   }
 
   static constexpr size_t kPieceBytes = 1 << 20;
-  static constexpr uint64_t kSectorBytes = 512;
+  static constexpr uint64_t kSectorBytes = kBlockSize;  // UDIF sectors are volume blocks
 
   UdifTrailer trailer_;
   std::vector<UdifTable> tables_;
