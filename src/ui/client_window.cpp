@@ -342,7 +342,7 @@ void ClientWindow::AskDriveWrites(size_t volumeIndex) {
   Message question = ui_text::Question(ui_text::kAllowDriveWrites, named);
   question.buttons = MessageButtons::kYesNo;
   if (shell_.ShowMessage(question) != MessageAnswer::kYes) return;
-  const AttachResult allowed = mac_.AllowDriveWrites(drive->unit);
+  const MacVolumeSession::DriveWrites allowed = mac_.AllowDriveWrites(drive->unit);
   if (!allowed.unit) {
     shell_.ShowMessage(ui_text::Status(std::string(ui_text::kDriveStaysReadOnly) + allowed.error));
   }
