@@ -12,6 +12,7 @@
 #include "mount/volume_scan.h"
 #include "ui/copy_texts.h"
 #include "ui/file_result_text.h"
+#include "ui/journal_replay_note.h"
 #include "ui/volume_refusals.h"
 
 namespace tessaport {

@@ -42,23 +42,6 @@ ReplayOutcome ReplayJournal(VolumeDevice& device, JournalStore& store, bool mayW
   return ReplayOutcome::kReplayedInMemory;
 }
 
-std::string JournalReplayNote(const std::string& image, ReplayOutcome outcome) {
-  switch (outcome) {
-    case ReplayOutcome::kReplayed:
-      return "finished a change to '" + image + "' that was cut short";
-    case ReplayOutcome::kReplayedInMemory:
-      return "replayed an unfinished change to '" + image +
-             "' in memory; open the image for writing to settle it";
-    case ReplayOutcome::kDiscarded:
-      return "a change to '" + image +
-             "' was cut short before it reached the volume: the volume is as it was before it";
-    case ReplayOutcome::kNothing:
-    case ReplayOutcome::kUnreadable:
-      break;
-  }
-  return {};
-}
-
 void DiscardJournal(BlockDevice& device) {
   if (std::unique_ptr<JournalStore> journal = device.OpenJournal()) (void)journal->Clear();
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "disk/journal_store.h"
 #include "disk/volume_device.h"
@@ -24,10 +23,6 @@ enum class ReplayOutcome : uint8_t {
 // may be in the middle of a commit, so its journal is neither written in place nor removed.
 [[nodiscard]] ReplayOutcome ReplayJournal(VolumeDevice& device, JournalStore& store,
                                           bool mayWrite = true);
-
-// What a front end tells the user about a replay of the journal of `image`; empty when
-// there is nothing to say.
-std::string JournalReplayNote(const std::string& image, ReplayOutcome outcome);
 
 // Removes the selected unit's journal unread: formatting replaces everything on the disk,
 // and a journal a crash left would otherwise be replayed over the new volumes.

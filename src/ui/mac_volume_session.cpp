@@ -16,6 +16,7 @@
 #include "transfer/volume_folder_source.h"
 #include "ui/drive_texts.h"
 #include "ui/image_in_use_text.h"
+#include "ui/journal_replay_note.h"
 #include "ui/volume_refusals.h"
 
 namespace tessaport {
