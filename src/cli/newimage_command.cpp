@@ -52,12 +52,12 @@ void RunNewImage(CliContext& context, const std::string& path, const std::string
                  "(format lays out a drive)");
     return;
   }
-  std::string why;
-  const FormatStatus status = CreateBlankImage(path, *bytes, force, &why);
+  int systemError = 0;
+  const FormatStatus status = CreateBlankImage(path, *bytes, force, &systemError);
   if (status == kImageExists) {
     context.Fail("'" + path + "' exists (use --force to replace it)");
   } else if (status != kFormatOk) {
-    context.Fail("cannot make '" + path + "': " + (why.empty() ? FormatStatusText(status) : why));
+    context.Fail("cannot make '" + path + "': " + FormatFailureText(status, systemError));
   }
 }
 

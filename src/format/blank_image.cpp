@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "disk/status.h"
 
@@ -13,15 +12,15 @@ namespace tessaport {
 
 namespace {
 
-FormatStatus Failed(std::string* error, const std::string& why) {
-  if (error != nullptr) *error = why;
+FormatStatus Failed(int* systemError, int error) {
+  if (systemError != nullptr) *systemError = error;
   return kImageCreateFailed;
 }
 
 }  // namespace
 
 FormatStatus CreateBlankImage(const std::string& path, uint64_t bytes, bool replace,
-                              std::string* error) {
+                              int* systemError) {
   if (bytes == 0 || bytes % kBlockSize != 0 ||
       bytes > kMaxImageMegabytes * kImageBytesPerMegabyte) {
     return kImageBadSize;
@@ -30,14 +29,14 @@ FormatStatus CreateBlankImage(const std::string& path, uint64_t bytes, bool repl
   if (::stat(path.c_str(), &existing) == 0) {
     if (!replace) return kImageExists;
     // Never truncate a device, a folder or a pipe that happens to have this name.
-    if (!S_ISREG(existing.st_mode)) return Failed(error, "not a regular file");
+    if (!S_ISREG(existing.st_mode)) return kImageNotAFile;
   }
 
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return kImageExists;
-    return Failed(error, std::strerror(errno));
+    return Failed(systemError, errno);
   }
   // Growing an empty file leaves a hole: zeros that take no space until written.
   const bool sized = ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
@@ -45,7 +44,7 @@ FormatStatus CreateBlankImage(const std::string& path, uint64_t bytes, bool repl
   const bool closed = ::close(fd) == 0;
   if (!sized || !closed) {
     ::unlink(path.c_str());
-    return Failed(error, std::strerror(sized ? errno : sizeError));
+    return Failed(systemError, sized ? errno : sizeError);
   }
   return kFormatOk;
 }

@@ -21,8 +21,9 @@ inline constexpr uint64_t kMaxImageMegabytes = 2097151;
 
 // Makes `path` a zero-filled image of `bytes` bytes (a positive multiple of 512, at most
 // kMaxImageMegabytes). An existing file is refused (kImageExists) unless `replace`; then it
-// is emptied and made the new size. On kImageCreateFailed, `error` (when given) says why.
-FormatStatus CreateBlankImage(const std::string& path, uint64_t bytes, bool replace,
-                              std::string* error = nullptr);
+// is emptied and made the new size; a folder, device or pipe of that name never is
+// (kImageNotAFile). On kImageCreateFailed, `systemError` (when given) is the errno.
+[[nodiscard]] FormatStatus CreateBlankImage(const std::string& path, uint64_t bytes, bool replace,
+                                            int* systemError = nullptr);
 
 }  // namespace tessaport

@@ -29,6 +29,7 @@ enum class [[nodiscard]] FormatStatus : int16_t {
   kImageExists = -20,
   kImageBadSize = -21,
   kImageCreateFailed = -22,
+  kImageNotAFile = -23,  // the name is taken by a folder, a device or a pipe
 };
 using enum FormatStatus;
 

@@ -1,5 +1,7 @@
 #include "ui/format_status_text.h"
 
+#include <cstring>
+
 namespace tessaport {
 
 const char* FormatStatusText(FormatStatus status) {
@@ -23,8 +25,13 @@ const char* FormatStatusText(FormatStatus status) {
     case kImageExists: return "the file exists (use --force to replace it)";
     case kImageBadSize: return "not an image size";
     case kImageCreateFailed: return "the image file cannot be made";
+    case kImageNotAFile: return "not a regular file";
     default: return "unknown error";
   }
+}
+
+std::string FormatFailureText(FormatStatus status, int systemError) {
+  return systemError != 0 ? std::strerror(systemError) : FormatStatusText(status);
 }
 
 }  // namespace tessaport

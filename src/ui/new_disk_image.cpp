@@ -62,8 +62,13 @@ FormatStatus CreateDiskImage(const std::string& path, const DiskImageSize& size,
   // Made under a temporary name and put in place once formatted, so that a failure leaves
   // nothing behind and replaces nothing.
   const std::string temporary = target.string() + ".new";
-  FormatStatus status = CreateBlankImage(temporary, size.bytes, true, &error);
-  if (status == kFormatOk) status = FormatImage(temporary, size, *macName, error);
+  int systemError = 0;
+  FormatStatus status = CreateBlankImage(temporary, size.bytes, true, &systemError);
+  if (status != kFormatOk) {
+    error = FormatFailureText(status, systemError);
+  } else {
+    status = FormatImage(temporary, size, *macName, error);
+  }
   if (status == kFormatOk) {
     fs::rename(temporary, target, ignored);
     if (ignored) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "format/blank_image.h"
@@ -33,14 +34,12 @@ TEST(BlankImageTest, RefusesAnExistingFileUnlessToldToReplaceIt) {
   EXPECT_EQ(CreateBlankImage(path, kImageBytes800K, true), kFormatOk);
   EXPECT_EQ(ReadFileBytes(path), std::vector<uint8_t>(kImageBytes800K));
 
-  std::string why;
-  EXPECT_EQ(CreateBlankImage(dir.Path().string(), kImageBytes800K, true, &why),
-            kImageCreateFailed);
-  EXPECT_EQ(why, "not a regular file");
+  int why = 0;
+  EXPECT_EQ(CreateBlankImage(dir.Path().string(), kImageBytes800K, true, &why), kImageNotAFile);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
   EXPECT_EQ(CreateBlankImage(dir.File("no/such/folder.img"), kImageBytes800K, false, &why),
             kImageCreateFailed);
-  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_EQ(why, ENOENT);
 }
 
 TEST(BlankImageTest, RefusesSizesThatAreNotWholeBlocks) {
