@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "disk/size_text.h"
 #include "ui/drive_texts.h"
+#include "ui/size_text.h"
 
 namespace tessaport {
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "disk/image/image_file.h"
-#include "disk/size_text.h"
 #include "fs/catalog_entry.h"
 #include "hfs/mac_roman.h"
 #include "mount/file_systems.h"
@@ -16,6 +15,7 @@
 #include "ui/list_selection.h"
 #include "ui/listing_failure_text.h"
 #include "ui/pc_status_text.h"
+#include "ui/size_text.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {

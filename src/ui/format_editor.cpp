@@ -7,9 +7,9 @@
 
 #include "disk/block_device.h"
 #include "disk/floppy_media.h"
-#include "disk/size_text.h"
 #include "hfs/mac_roman.h"
 #include "ui/format_status_text.h"
+#include "ui/size_text.h"
 #include "ui/ui_messages.h"
 
 namespace tessaport {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "disk/size_text.h"
+#include "ui/size_text.h"
 
 namespace tessaport {
 

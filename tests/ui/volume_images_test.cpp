@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "disk/size_text.h"
 #include "fixtures/pc_tree.h"
 #include "fixtures/sample_volumes.h"
 #include "ui/main_commands.h"
+#include "ui/size_text.h"
 #include "ui/ui_fixtures.h"
 
 namespace tessaport::testing {

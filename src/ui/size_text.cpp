@@ -1,4 +1,4 @@
-#include "disk/size_text.h"
+#include "ui/size_text.h"
 
 #include <fmt/format.h>
 
