@@ -2,6 +2,7 @@
 
 #include "disk/image/image_attach.h"
 #include "transfer/image_forks.h"
+#include "ui/image_error_text.h"
 #include "ui/image_in_use_text.h"
 
 namespace tessaport {
@@ -44,7 +45,8 @@ AttachResult LockAttached(CliContext& context, const std::string& path, AttachRe
 
 // An image file, with its forks when it is kept as a Macintosh file (an NDIF image).
 AttachResult AttachImageFile(CliContext& context, const std::string& path, bool readOnly) {
-  return AttachImageWithForks(context.disks, path, context.resourceFork, readOnly);
+  return ImageAttachInWords(
+      AttachImageWithForks(context.disks, path, context.resourceFork, readOnly));
 }
 
 }  // namespace

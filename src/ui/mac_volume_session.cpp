@@ -14,6 +14,7 @@
 #include "transfer/image_forks.h"
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/image_error_text.h"
 #include "ui/image_in_use_text.h"
 #include "ui/volume_refusals.h"
 
@@ -53,7 +54,7 @@ AttachResult MacVolumeSession::AttachImage(const std::string& path) {
       !MayHoldHfsVolume(absolute)) {
     return {std::nullopt, "'" + absolute + "' holds no Macintosh HFS volume"};
   }
-  AttachResult result = AttachImageWithForks(disks_, absolute, "", false);
+  AttachResult result = ImageAttachInWords(AttachImageWithForks(disks_, absolute, "", false));
   if (result.unit) {
     imagePaths_.push_back(std::move(absolute));
     imageUnits_.push_back(*result.unit);
