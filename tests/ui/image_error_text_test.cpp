@@ -18,18 +18,6 @@ ImageDefect Defect(ImageDefectKind kind, uint64_t sector = 0, std::string tag = 
   return defect;
 }
 
-ImageDefect Compression(ChunkCompression compression) {
-  ImageDefect defect = DefectOf(ImageDefectKind::kUnreadCompression);
-  defect.compression = compression;
-  return defect;
-}
-
-ImageDefect Code(ImageDefectKind kind, uint32_t code) {
-  ImageDefect defect = DefectOf(kind);
-  defect.code = code;
-  return defect;
-}
-
 TEST(ImageDefectText, EachDefectKeepsItsSentence) {
   using K = ImageDefectKind;
   ImageDefect diskSize = DefectOf(K::kDiskSize);
@@ -45,19 +33,19 @@ TEST(ImageDefectText, EachDefectKeepsItsSentence) {
       {DefectOf(K::kNdifMapOvercounted), "its 'bcem' map counts more chunks than it holds"},
       {DefectOf(K::kNdifChunksOutOfOrder), "its 'bcem' map's chunks are out of order"},
       {DefectOf(K::kNdifNoEnd), "its 'bcem' map has no end entry"},
-      {Code(K::kNdifUnknownChunk, 0x42), "it holds chunks of an unknown kind (0x42)"},
-      {Code(K::kNdifUnknownChunk, 0x0A), "it holds chunks of an unknown kind (0x0A)"},
-      {Compression(ChunkCompression::kKenCode),
+      {UnknownChunkDefect(K::kNdifUnknownChunk, 0x42), "it holds chunks of an unknown kind (0x42)"},
+      {UnknownChunkDefect(K::kNdifUnknownChunk, 0x0A), "it holds chunks of an unknown kind (0x0A)"},
+      {UnreadCompressionDefect(ChunkCompression::kKenCode),
        "it holds KenCode-compressed chunks, which this program does not read"},
-      {Compression(ChunkCompression::kRle),
+      {UnreadCompressionDefect(ChunkCompression::kRle),
        "it holds RLE-compressed chunks, which this program does not read"},
-      {Compression(ChunkCompression::kLzh),
+      {UnreadCompressionDefect(ChunkCompression::kLzh),
        "it holds LZH-compressed chunks, which this program does not read"},
-      {Compression(ChunkCompression::kStuffIt),
+      {UnreadCompressionDefect(ChunkCompression::kStuffIt),
        "it holds StuffIt-compressed chunks, which this program does not read"},
-      {Compression(ChunkCompression::kLzfse),
+      {UnreadCompressionDefect(ChunkCompression::kLzfse),
        "it holds LZFSE-compressed chunks, which this program does not read"},
-      {Compression(ChunkCompression::kLzma),
+      {UnreadCompressionDefect(ChunkCompression::kLzma),
        "it holds LZMA-compressed chunks, which this program does not read"},
       {DefectOf(K::kNoTrailer), "no koly trailer"},
       {DefectOf(K::kTrailerVersion), "a koly trailer of an unknown version"},
@@ -83,7 +71,7 @@ TEST(ImageDefectText, EachDefectKeepsItsSentence) {
       {DefectOf(K::kTableNoMish), "a blkx table without its mish header"},
       {DefectOf(K::kTableOvercounted), "a blkx table counts more chunks than it holds"},
       {DefectOf(K::kTableBeyondDisk), "a blkx table beyond any disk"},
-      {Code(K::kUdifUnknownChunk, 0x42), "it holds chunks of an unknown kind (0x00000042)"},
+      {UnknownChunkDefect(K::kUdifUnknownChunk, 0x42), "it holds chunks of an unknown kind (0x00000042)"},
       {DefectOf(K::kTableChunksOutOfOrder), "a blkx table's chunks are out of order or overlap"},
       {DefectOf(K::kChunkPastTable), "a chunk reaches past its blkx table's sectors"},
       {DefectOf(K::kChunkOutsideDataFork), "a chunk lies outside the data fork"},

@@ -88,4 +88,18 @@ inline ImageDefect DefectOf(ImageDefectKind kind) {
   return defect;
 }
 
+// Chunks of a compression this program does not read.
+inline ImageDefect UnreadCompressionDefect(ChunkCompression compression) {
+  ImageDefect defect = DefectOf(ImageDefectKind::kUnreadCompression);
+  defect.compression = compression;
+  return defect;
+}
+
+// Chunks of a kind the format does not define (kNdifUnknownChunk, kUdifUnknownChunk).
+inline ImageDefect UnknownChunkDefect(ImageDefectKind kind, uint32_t code) {
+  ImageDefect defect = DefectOf(kind);
+  defect.code = code;
+  return defect;
+}
+
 }  // namespace tessaport

@@ -7,21 +7,12 @@ namespace tessaport {
 namespace {
 
 ImageDefect KindRefusal(uint8_t kind) {
-  const auto unread = [](ChunkCompression compression) {
-    ImageDefect defect = DefectOf(ImageDefectKind::kUnreadCompression);
-    defect.compression = compression;
-    return defect;
-  };
   switch (kind) {
-    case ndif::kChunkKenCode: return unread(ChunkCompression::kKenCode);
-    case ndif::kChunkRle: return unread(ChunkCompression::kRle);
-    case ndif::kChunkLzh: return unread(ChunkCompression::kLzh);
-    case ndif::kChunkStuffIt: return unread(ChunkCompression::kStuffIt);
-    default: {
-      ImageDefect defect = DefectOf(ImageDefectKind::kNdifUnknownChunk);
-      defect.code = kind;
-      return defect;
-    }
+    case ndif::kChunkKenCode: return UnreadCompressionDefect(ChunkCompression::kKenCode);
+    case ndif::kChunkRle: return UnreadCompressionDefect(ChunkCompression::kRle);
+    case ndif::kChunkLzh: return UnreadCompressionDefect(ChunkCompression::kLzh);
+    case ndif::kChunkStuffIt: return UnreadCompressionDefect(ChunkCompression::kStuffIt);
+    default: return UnknownChunkDefect(ImageDefectKind::kNdifUnknownChunk, kind);
   }
 }
 

@@ -9,12 +9,6 @@ namespace {
 
 uint64_t GetU64(const uint8_t* p) { return (uint64_t{GetU32(p)} << 32) | GetU32(p + 4); }
 
-ImageDefect UnreadCompression(ChunkCompression compression) {
-  ImageDefect defect = DefectOf(ImageDefectKind::kUnreadCompression);
-  defect.compression = compression;
-  return defect;
-}
-
 }  // namespace
 
 bool IsUdifTrailer(std::span<const uint8_t> tail) {
@@ -84,13 +78,9 @@ std::optional<ImageDefect> ParseUdifBlkx(std::span<const uint8_t> table, uint64_
       case udif::kChunkAdc: chunk.kind = ChunkKind::kAdc; break;
       case udif::kChunkZlib: chunk.kind = ChunkKind::kZlib; break;
       case udif::kChunkBzip2: chunk.kind = ChunkKind::kBzip2; break;
-      case udif::kChunkLzfse: return UnreadCompression(ChunkCompression::kLzfse);
-      case udif::kChunkLzma: return UnreadCompression(ChunkCompression::kLzma);
-      default: {
-        ImageDefect defect = DefectOf(ImageDefectKind::kUdifUnknownChunk);
-        defect.code = type;
-        return defect;
-      }
+      case udif::kChunkLzfse: return UnreadCompressionDefect(ChunkCompression::kLzfse);
+      case udif::kChunkLzma: return UnreadCompressionDefect(ChunkCompression::kLzma);
+      default: return UnknownChunkDefect(ImageDefectKind::kUdifUnknownChunk, type);
     }
     const uint64_t sector = GetU64(e + udif::kChunkSector);
     chunk.sectorCount = GetU64(e + udif::kChunkSectorCount);
