@@ -60,7 +60,7 @@ void BackEndReadDisk(benchmark::State& state) {
     const MachineDrives drives(disk.machine, disk.machine.Paths());
     const MachineDrives::Attached attached = drives.AttachAll(disks.units, false);
     VolumeDevice device(disks);
-    if (attached.units.size() != 1 || !device.SelectDevice(attached.units[0])) {
+    if (attached.drives.size() != 1 || !device.SelectDevice(attached.drives[0].unit)) {
       return state.SkipWithError("cannot attach the disk");
     }
     const uint32_t blocks = device.TotalSectors();

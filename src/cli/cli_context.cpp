@@ -2,6 +2,7 @@
 
 #include "disk/image/image_attach.h"
 #include "transfer/image_forks.h"
+#include "ui/drive_texts.h"
 #include "ui/image_error_text.h"
 #include "ui/image_in_use_text.h"
 
@@ -21,16 +22,19 @@ void CliContext::Note(const std::string& message) { err << "tessaport-cli: " << 
 
 namespace {
 
-AttachResult AttachDevice(CliContext& context, const MachineDrives::Lookup& device,
-                          bool allowDeviceWrites) {
-  if (!device.drive) return {std::nullopt, device.error};
-  return context.machine.Attach(context.disks.units, *device.drive, allowDeviceWrites);
+CliAttachResult AttachDevice(CliContext& context, const MachineDrives::Lookup& device,
+                             bool allowDeviceWrites) {
+  if (!device.drive) return {std::nullopt, DriveProblemText(device.problem)};
+  const MachineDrives::AttachResult attached =
+      context.machine.Attach(context.disks.units, *device.drive, allowDeviceWrites);
+  if (!attached.unit) return {std::nullopt, DriveProblemText(attached.problem)};
+  return {attached.unit, ""};
 }
 
 // Locks the file behind a newly attached unit against other programs; on refusal the unit
 // is detached again and the answer carries the reason.
-AttachResult LockAttached(CliContext& context, const std::string& path, AttachResult attached,
-                          ImageLockKind kind) {
+CliAttachResult LockAttached(CliContext& context, const std::string& path,
+                             CliAttachResult attached, ImageLockKind kind) {
   if (!attached.unit) return attached;
   const std::shared_ptr<Drive> drive = context.disks.units.Find(*attached.unit);
   if (!drive || drive->Lock(kind, context.waitForImage) != ImageLockResult::kInUse) {
@@ -44,15 +48,16 @@ AttachResult LockAttached(CliContext& context, const std::string& path, AttachRe
 }
 
 // An image file, with its forks when it is kept as a Macintosh file (an NDIF image).
-AttachResult AttachImageFile(CliContext& context, const std::string& path, bool readOnly) {
-  return ImageAttachInWords(
-      AttachImageWithForks(context.disks, path, context.resourceFork, readOnly));
+CliAttachResult AttachImageFile(CliContext& context, const std::string& path, bool readOnly) {
+  const ImageAttachResult attached =
+      AttachImageWithForks(context.disks, path, context.resourceFork, readOnly);
+  return {attached.unit, ImageErrorText(attached.error)};
 }
 
 }  // namespace
 
-AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
-                                 bool allowDeviceWrites) {
+CliAttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
+                                    bool allowDeviceWrites) {
   const std::optional<MachineDrives::Lookup> device = context.machine.FindDevice(path);
   return LockAttached(context, path,
                       device ? AttachDevice(context, *device, allowDeviceWrites)
@@ -69,7 +74,7 @@ bool AttachImages(CliContext& context, const std::vector<std::string>& paths, bo
     for (const std::string& path : paths) {
       const std::optional<MachineDrives::Lookup> device = context.machine.FindDevice(path);
       if (device.has_value() != devices) continue;
-      const AttachResult result =
+      const CliAttachResult result =
           LockAttached(context, path,
                        device ? AttachDevice(context, *device, false)
                               : AttachImageFile(context, path, readOnly),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,11 +46,17 @@ struct CliContext {
   void Note(const std::string& message);
 };
 
+// A unit attached for a command, or the words saying why it could not be.
+struct CliAttachResult {
+  std::optional<uint16_t> unit;
+  std::string error;
+};
+
 // Attaches one IMAGE argument for a command that writes: an image file, or the machine's
 // drive that a device path names (/dev/sdb), at that drive's unit, locked against every
 // other program (image_lock.h). Without `allowDeviceWrites` a drive is attached read-only.
-AttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
-                                 bool allowDeviceWrites = false);
+CliAttachResult AttachImageOrDevice(CliContext& context, const std::string& path,
+                                    bool allowDeviceWrites = false);
 // Attaches the IMAGE arguments, the drives first (read-only: they take their units before
 // any image), then the images in order (read-only when asked), each locked against
 // writers; reports the first that fails and answers false.

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "disk/size_text.h"
-#include "ui/image_in_use_text.h"
+#include "ui/drive_texts.h"
 
 namespace tessaport {
 
@@ -23,7 +23,7 @@ bool ConfirmDeviceWrite(CliContext& context, const BlockDevice& device, const st
                     path, device.Name(), SizeText(host->bytes)));
     return false;
   }
-  if (!host->readOnlyReason.empty() || host->lockTakenOn) {
+  if (host->readOnlyReason || host->lockTakenOn) {
     context.Fail(fmt::format("cannot write to '{}': {}", path, ReadOnlyReasonText(*host)));
     return false;
   }

@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "disk/block_device.h"
-#include "ui/image_in_use_text.h"
+#include "ui/drive_texts.h"
 
 namespace tessaport {
 
@@ -14,9 +14,10 @@ void RunDevices(CliContext& context) {
   // Attaching opens for reading only; writes would be allowed, so that what is read-only
   // shows the drive's own state.
   const MachineDrives::Attached attached = context.machine.AttachAll(context.disks.units, true);
-  for (const std::string& note : attached.notes) context.Note(note);
-  if (attached.units.empty()) context.Note("no drives found");
-  for (const uint16_t unit : attached.units) {
+  for (const DriveProblem& skipped : attached.skipped) context.Note(SkippedDriveNote(skipped));
+  if (attached.drives.empty()) context.Note("no drives found");
+  for (const MachineDrives::AttachedDrive& drive : attached.drives) {
+    const uint16_t unit = drive.unit;
     BlockDevice device(context.disks);
     const DiskResult<uint16_t> kind = device.SelectDevice(unit);
     if (!kind || !device.Host()) continue;

@@ -127,7 +127,7 @@ void RunFormat(CliContext& context, const FormatArguments& arguments) {
     if (!name) return;
   }
 
-  const AttachResult attached =
+  const CliAttachResult attached =
       AttachImageOrDevice(context, arguments.image, arguments.allowDeviceWrites);
   if (!attached.unit) {
     context.Fail(attached.error);

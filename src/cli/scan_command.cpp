@@ -6,6 +6,7 @@
 #include "disk/volume_device.h"
 #include "mount/volume_scan.h"
 #include "hfs/mac_roman.h"
+#include "ui/drive_texts.h"
 
 namespace tessaport {
 
@@ -14,7 +15,7 @@ namespace {
 void RunScan(CliContext& context, const std::vector<std::string>& images) {
   if (images.empty()) {
     const MachineDrives::Attached attached = context.machine.AttachAll(context.disks.units, false);
-    for (const std::string& note : attached.notes) context.Note(note);
+    for (const DriveProblem& skipped : attached.skipped) context.Note(SkippedDriveNote(skipped));
   } else if (!AttachImages(context, images, true)) {
     return;
   }

@@ -105,7 +105,7 @@ bool MountImageVolume(CliContext& context, const std::string& image, int index,
 
 bool MountImageVolumeForWriting(CliContext& context, const std::string& image, int index,
                                 bool allowDeviceWrites, VolumeSession& session) {
-  const AttachResult attached = AttachImageOrDevice(context, image, allowDeviceWrites);
+  const CliAttachResult attached = AttachImageOrDevice(context, image, allowDeviceWrites);
   if (!attached.unit) {
     context.Fail(attached.error);
     return false;

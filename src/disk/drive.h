@@ -8,6 +8,7 @@
 #include <string>
 
 #include "disk/image_lock.h"
+#include "disk/read_only_reason.h"
 #include "disk/status.h"
 
 namespace tessaport {
@@ -20,7 +21,7 @@ struct HostDrive {
   std::string path;            // "/dev/sdb"
   std::string model;           // "SanDisk SDDR"; empty when the drive gives none
   uint64_t bytes = 0;          // size of the medium; 0 when unknown or none is in the drive
-  std::string readOnlyReason;  // why writes are refused ("it holds a mounted file system")
+  ReadOnlyReason readOnlyReason{};  // why writes are refused; none while they may be tried
   // Set when another program took the drive's lock while it was being opened for writing:
   // writes are refused, and this is the file to name that program by.
   std::optional<FileIdentity> lockTakenOn{};

@@ -126,8 +126,4 @@ std::string ImageErrorText(const ImageError& error) {
   return fmt::format("cannot attach '{}'", path);
 }
 
-AttachResult ImageAttachInWords(const ImageAttachResult& result) {
-  return {result.unit, ImageErrorText(result.error)};
-}
-
 }  // namespace tessaport

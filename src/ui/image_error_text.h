@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "disk/image/image_attach.h"
 #include "disk/image/image_defect.h"
 #include "disk/image/image_error.h"
 
@@ -16,8 +15,5 @@ std::string ImageDefectText(const ImageDefect& defect);
 // "'disk.img' is empty", "cannot read the UDIF image 'disk.dmg': no koly trailer", ...
 // Empty when nothing failed.
 std::string ImageErrorText(const ImageError& error);
-
-// An image's attach with its failure in words, as the machine's drives answer theirs.
-AttachResult ImageAttachInWords(const ImageAttachResult& result);
 
 }  // namespace tessaport

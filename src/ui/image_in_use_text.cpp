@@ -13,8 +13,4 @@ std::string ImageInUseText(const std::optional<FileIdentity>& file) {
   return text + " (" + (holder->command.empty() ? process : holder->command + ", " + process) + ")";
 }
 
-std::string ReadOnlyReasonText(const HostDrive& host) {
-  return host.lockTakenOn ? ImageInUseText(host.lockTakenOn) : host.readOnlyReason;
-}
-
 }  // namespace tessaport

@@ -1,5 +1,4 @@
-// The words for an image or a drive that another program holds: a refused lock, and a
-// drive of this machine that cannot be written.
+// The words for an image or a drive that another program holds.
 #pragma once
 
 #include <optional>
@@ -12,8 +11,5 @@ namespace tessaport {
 // "the image is in use by another program", naming the program that holds the lock on
 // `file` (other than this one) where the kernel tells it: "(tessaport-cli, process 1234)".
 std::string ImageInUseText(const std::optional<FileIdentity>& file);
-
-// Why writes to a drive of this machine are refused.
-std::string ReadOnlyReasonText(const HostDrive& host);
 
 }  // namespace tessaport

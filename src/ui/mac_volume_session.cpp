@@ -14,6 +14,7 @@
 #include "transfer/image_forks.h"
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
+#include "ui/drive_texts.h"
 #include "ui/image_error_text.h"
 #include "ui/image_in_use_text.h"
 #include "ui/volume_refusals.h"
@@ -46,7 +47,7 @@ bool MayHoldHfsVolume(const std::string& path) {
 
 }  // namespace
 
-AttachResult MacVolumeSession::AttachImage(const std::string& path) {
+MacVolumeSession::ImageAttach MacVolumeSession::AttachImage(const std::string& path) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
   if (error) absolute = path;
@@ -54,12 +55,11 @@ AttachResult MacVolumeSession::AttachImage(const std::string& path) {
       !MayHoldHfsVolume(absolute)) {
     return {std::nullopt, "'" + absolute + "' holds no Macintosh HFS volume"};
   }
-  AttachResult result = ImageAttachInWords(AttachImageWithForks(disks_, absolute, "", false));
-  if (result.unit) {
-    imagePaths_.push_back(std::move(absolute));
-    imageUnits_.push_back(*result.unit);
-  }
-  return result;
+  const ImageAttachResult attached = AttachImageWithForks(disks_, absolute, "", false);
+  if (!attached.unit) return {std::nullopt, ImageErrorText(attached.error)};
+  imagePaths_.push_back(std::move(absolute));
+  imageUnits_.push_back(*attached.unit);
+  return {attached.unit, ""};
 }
 
 std::optional<size_t> MacVolumeSession::ImageOfVolume(size_t volumeIndex) const {
@@ -103,24 +103,15 @@ void MacVolumeSession::DetachImage(size_t imageIndex) {
   static_cast<void>(ScanVolumes());
 }
 
-std::vector<std::string> MacVolumeSession::AttachMachineDrives() {
+std::vector<DriveProblem> MacVolumeSession::AttachMachineDrives() {
   if (!machine_) return {};
   for (const auto& [unit, drive] : drives_) disks_.units.Detach(unit);
   drives_.clear();
-  const DriveDiscovery found = machine_->Discover();
-  std::vector<std::string> notes;
-  for (const SkippedDrive& skipped : found.skipped) {
-    notes.push_back("skipped " + skipped.device + ": " + skipped.reason);
+  MachineDrives::Attached attached = machine_->AttachAll(disks_.units, false);
+  for (MachineDrives::AttachedDrive& drive : attached.drives) {
+    drives_[drive.unit] = {std::move(drive.drive), false};
   }
-  for (const DriveCandidate& drive : found.drives) {
-    const AttachResult attached = machine_->Attach(disks_.units, drive, false);
-    if (attached.unit) {
-      drives_[*attached.unit] = {drive, false};
-    } else {
-      notes.push_back("skipped " + drive.path + ": " + attached.error);
-    }
-  }
-  return notes;
+  return std::move(attached.skipped);
 }
 
 std::optional<DriveWriteRequest> MacVolumeSession::DriveAskingConsent(size_t index) {
@@ -129,26 +120,27 @@ std::optional<DriveWriteRequest> MacVolumeSession::DriveAskingConsent(size_t ind
   if (found == drives_.end() || found->second.writable) return std::nullopt;
   const DriveCandidate& drive = found->second.drive;
   // CD-ROM drives cannot be written and drives the system uses stay read-only: nothing to ask.
-  if (drive.type == HostDriveType::kCdRom || !drive.busyReason.empty()) return std::nullopt;
+  if (drive.type == HostDriveType::kCdRom || drive.busyReason) return std::nullopt;
   BlockDevice probe(disks_);
   if (!probe.SelectDevice(drive.unit)) return std::nullopt;
   const uint64_t bytes = probe.Host() ? probe.Host()->bytes : 0;
   return DriveWriteRequest{drive.unit, probe.Name(), bytes};
 }
 
-AttachResult MacVolumeSession::AllowDriveWrites(uint16_t unit) {
+MacVolumeSession::DriveWrites MacVolumeSession::AllowDriveWrites(uint16_t unit) {
   const auto found = drives_.find(unit);
   if (!machine_ || found == drives_.end()) return {std::nullopt, "no drive of this machine"};
   CloseVolume();
   disks_.units.Detach(unit);
-  AttachResult attached = machine_->Attach(disks_.units, found->second.drive, true);
+  const MachineDrives::AttachResult attached =
+      machine_->Attach(disks_.units, found->second.drive, true);
   if (!attached.unit) {
     // Back to the read-only drive, so that the volume can still be read.
     static_cast<void>(machine_->Attach(disks_.units, found->second.drive, false));
-    return attached;
+    return {std::nullopt, DriveProblemText(attached.problem)};
   }
   found->second.writable = true;
-  return attached;
+  return {attached.unit, ""};
 }
 
 DiskResult<size_t> MacVolumeSession::ScanVolumes() {
@@ -285,7 +277,7 @@ MacVolumeSession::FormatUse MacVolumeSession::FormatUseOf(uint16_t unit) const {
   if (found == drives_.end()) return FormatUse::kImage;
   const DriveCandidate& drive = found->second.drive;
   const bool offered = (drive.type == HostDriveType::kFloppy || drive.removable) &&
-                       drive.type != HostDriveType::kCdRom && drive.busyReason.empty();
+                       drive.type != HostDriveType::kCdRom && !drive.busyReason;
   if (!offered) return FormatUse::kNotOffered;
   return found->second.writable ? FormatUse::kWritable : FormatUse::kAskFirst;
 }

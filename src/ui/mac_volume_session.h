@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "disk/disk_context.h"
+#include "disk/image/image_attach.h"
 #include "disk/linux/machine_drives.h"
 #include "disk/status.h"
 #include "format/format_status.h"
@@ -53,8 +54,13 @@ class MacVolumeSession : public MacFolderSource {
   MacVolumeSession& operator=(const MacVolumeSession&) = delete;
 
   // Images: attached once each, in order; the paths are kept as given (made absolute). An
-  // image in which the scan finds no HFS volume is not attached.
-  AttachResult AttachImage(const std::string& path);
+  // image in which the scan finds no HFS volume is not attached. Answers its unit, or why
+  // it was not attached.
+  struct ImageAttach {
+    std::optional<uint16_t> unit;
+    std::string error;
+  };
+  ImageAttach AttachImage(const std::string& path);
   const std::vector<std::string>& ImagePaths() const { return imagePaths_; }
   // The image (an index into ImagePaths) that holds entry `volumeIndex` of the Volume list;
   // nothing for a drive of this machine.
@@ -68,14 +74,19 @@ class MacVolumeSession : public MacFolderSource {
   // The machine's own drives, listed with the images. `machine` must outlive the session;
   // without it (tests, screenshots) only images are attached.
   void SetMachineDrives(const MachineDrives* machine) { machine_ = machine; }
-  // Attaches every drive found, read-only; answers notes on the drives left out.
-  std::vector<std::string> AttachMachineDrives();
+  // Attaches every drive found, read-only; answers the drives left out.
+  std::vector<DriveProblem> AttachMachineDrives();
   // Writing to a drive can destroy a user's data: before entry `index` of the Volume list
   // is opened, the front end asks the user when this answers a drive that could be
   // written and has not been allowed yet. Without consent the volume opens read-only.
   std::optional<DriveWriteRequest> DriveAskingConsent(size_t index);
   // Opens the drive again for writing (the user allowed it); any open volume is closed.
-  AttachResult AllowDriveWrites(uint16_t unit);
+  // Answers the drive's unit, or why it stays read-only.
+  struct DriveWrites {
+    std::optional<uint16_t> unit;
+    std::string error;
+  };
+  DriveWrites AllowDriveWrites(uint16_t unit);
 
   // The Volume list: rebuilt by a scan of every unit. How many volumes it lists, or
   // kStatusNoLibrary when the disk layer has no buffers.
@@ -161,11 +172,11 @@ class MacVolumeSession : public MacFolderSource {
   uint32_t currentFolder_ = kRootFolderId;
   MacWriter* writer_ = nullptr;
   const MachineDrives* machine_ = nullptr;
-  struct AttachedDrive {
+  struct DriveState {
     DriveCandidate drive;
     bool writable = false;
   };
-  std::map<uint16_t, AttachedDrive> drives_;  // by unit
+  std::map<uint16_t, DriveState> drives_;  // by unit
 };
 
 }  // namespace tessaport

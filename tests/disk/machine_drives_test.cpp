@@ -2,7 +2,6 @@
 // its name, drives that are skipped, devices named by path, drives the system uses (read-
 // only), writes only with consent, and the volume scan over the drives.
 #include "disk/linux/machine_drives.h"
-#include "mount/volume_scan.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "fixtures/fake_machine.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/unit_table_test.h"
+#include "mount/volume_scan.h"
 
 namespace tessaport::testing {
 namespace {
@@ -56,24 +56,24 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
   machine.AddScsiGeneric("sg3", std::vector<uint8_t>(512 * 200),
                          {.address = "3:0:0:0", .blockDevice = "sdd"});
 
-  EXPECT_EQ(machine.AttachAll(disks),
-            std::vector<std::string>{"skipped " + machine.DevicePath("sdc") +
-                                     ": no medium in the drive"});
+  const std::vector<DriveProblem> noMedium{
+      {.kind = DriveProblemKind::kNoMedium, .path = machine.DevicePath("sdc")}};
+  EXPECT_EQ(machine.AttachAll(disks), noMedium);
   struct Row {
     uint16_t unit;
     uint16_t kind;
     std::string name;
     std::string device;
-    std::string readOnlyReason;
+    ReadOnlyCause readOnly;
   };
   const Row rows[] = {
-      {0, kKind1440K, "1.44M Floppy Drive #0 (fd0)", "fd0", ""},
-      {1, kKind1200K, "1.2M Floppy Drive #1 (fd1)", "fd1", ""},
-      {128, kKindBiosHardDisk, "Hard Disk #0 (vda)", "vda", "it holds the running system"},
-      {129, kKindBiosHardDisk, "Hard Disk #1 - SanDisk SDDR (sdb)", "sdb", ""},
-      {130, kKindBiosHardDisk, "Hard Disk #2 - work.img (loop1)", "loop1", ""},
-      {256, kKindCdRom, "CD-ROM Drive - Unit A (sr0)", "sr0", "it is a CD-ROM drive"},
-      {512, kKindAspiDisk, "SCSI HD#2,ID#3 - IOMEGA  ZIP 100 (sg2)", "sg2", ""},
+      {0, kKind1440K, "1.44M Floppy Drive #0 (fd0)", "fd0", ReadOnlyCause::kNone},
+      {1, kKind1200K, "1.2M Floppy Drive #1 (fd1)", "fd1", ReadOnlyCause::kNone},
+      {128, kKindBiosHardDisk, "Hard Disk #0 (vda)", "vda", ReadOnlyCause::kRunningSystem},
+      {129, kKindBiosHardDisk, "Hard Disk #1 - SanDisk SDDR (sdb)", "sdb", ReadOnlyCause::kNone},
+      {130, kKindBiosHardDisk, "Hard Disk #2 - work.img (loop1)", "loop1", ReadOnlyCause::kNone},
+      {256, kKindCdRom, "CD-ROM Drive - Unit A (sr0)", "sr0", ReadOnlyCause::kCdRom},
+      {512, kKindAspiDisk, "SCSI HD#2,ID#3 - IOMEGA  ZIP 100 (sg2)", "sg2", ReadOnlyCause::kNone},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -82,8 +82,8 @@ TEST_F(MachineDrivesTest, EachDriveTakesTheUnitOfItsKindAndIsNamedAfterItsDevice
     EXPECT_EQ(device.Name(), row.name);
     ASSERT_TRUE(device.Host());
     EXPECT_EQ(device.Host()->path, machine.DevicePath(row.device));
-    EXPECT_EQ(device.Host()->readOnlyReason, row.readOnlyReason);
-    EXPECT_EQ(device.ReadOnly(), !row.readOnlyReason.empty());
+    EXPECT_EQ(device.Host()->readOnlyReason.cause, row.readOnly);
+    EXPECT_EQ(device.ReadOnly(), row.readOnly != ReadOnlyCause::kNone);
   }
   for (const int empty : {2, 131, 257, 513}) {
     BlockDevice device(disks);
@@ -106,9 +106,9 @@ TEST_F(MachineDrivesTest, ADriveThatCannotBeOpenedIsSkippedWithANoteAndTheOthers
   AddCard(machine, std::vector<uint8_t>(1 << 20));
   machine.AddDisk("sdc", std::vector<uint8_t>(1 << 20), {.number = "8:32"});
   machine.RefuseOpen("sdb", EACCES);
-  EXPECT_EQ(machine.AttachAll(disks),
-            std::vector<std::string>{"skipped " + machine.DevicePath("sdb") + ": cannot open " +
-                                     machine.DevicePath("sdb") + ": Permission denied"});
+  const std::vector<DriveProblem> refused{
+      {.kind = DriveProblemKind::kCannotOpen, .path = machine.DevicePath("sdb"), .error = EACCES}};
+  EXPECT_EQ(machine.AttachAll(disks), refused);
   BlockDevice device(disks);
   EXPECT_EQ(device.SelectDevice(129), kStatusNoDevice);
   EXPECT_EQ(device.SelectDevice(130), kKindBiosHardDisk);
@@ -128,18 +128,20 @@ TEST_F(MachineDrivesTest, APathNamesADriveALinkToItOrSaysWhyItCannotBeUsed) {
     std::string path;
     bool device;        // names a device at all
     std::string drive;  // the drive it names, when usable
-    std::string error;
+    DriveProblem problem;
   };
   const std::string dev = machine.DevicePath("");
   const Case cases[] = {
-      {dev + "sdb", true, "sdb", ""},
-      {dev + "disk/by-id/usb-SanDisk_SDDR", true, "sdb", ""},
-      {dev + "sdb2", true, "",
-       "'" + dev + "sdb2' is a partition: name the whole drive (" + dev + "sdb)"},
-      {dev + "sdc", true, "", "'" + dev + "sdc': no medium in the drive"},
-      {dev + "zram0", true, "", "'" + dev + "zram0' is not a drive Tessaport can read"},
-      {elsewhere.File("card.img"), false, "", ""},
-      {elsewhere.File("missing.img"), false, "", ""},
+      {dev + "sdb", true, "sdb", {}},
+      {dev + "disk/by-id/usb-SanDisk_SDDR", true, "sdb", {}},
+      {dev + "sdb2",
+       true,
+       "",
+       {.kind = DriveProblemKind::kPartition, .path = dev + "sdb2", .wholeDrive = dev + "sdb"}},
+      {dev + "sdc", true, "", {.kind = DriveProblemKind::kNoMedium, .path = dev + "sdc"}},
+      {dev + "zram0", true, "", {.kind = DriveProblemKind::kNotADrive, .path = dev + "zram0"}},
+      {elsewhere.File("card.img"), false, "", {}},
+      {elsewhere.File("missing.img"), false, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -147,7 +149,9 @@ TEST_F(MachineDrivesTest, APathNamesADriveALinkToItOrSaysWhyItCannotBeUsed) {
     ASSERT_EQ(found.has_value(), c.device);
     if (!found) continue;
     EXPECT_EQ(found->drive ? found->drive->device : "", c.drive);
-    EXPECT_EQ(found->error, c.error);
+    if (!found->drive) {
+      EXPECT_EQ(found->problem, c.problem);
+    }
   }
 }
 
@@ -155,35 +159,35 @@ TEST_F(MachineDrivesTest, ADriveTheSystemUsesIsAttachedReadOnlyAndNeverOpenedFor
   struct Case {
     const char* what;
     std::function<void(FakeMachine&)> use;
-    std::string reason;
+    ReadOnlyCause reason;
     uint16_t unit;
   };
   const Case cases[] = {
-      {"nothing uses it", [](FakeMachine&) {}, "", 129},
+      {"nothing uses it", [](FakeMachine&) {}, ReadOnlyCause::kNone, 129},
       {"a partition is mounted",
        [](FakeMachine& m) { m.Mount("8:17", "/dev/sdb1", "/media/card"); },
-       "it holds a mounted file system", 129},
+       ReadOnlyCause::kMountedFileSystem, 129},
       {"mounted through a link, by a file system without a device number",
        [](FakeMachine& m) {
          std::filesystem::create_directories(m.DevicePath("disk/by-label"));
          std::filesystem::create_symlink("../../sdb2", m.DevicePath("disk/by-label/CARD"));
          m.Mount("0:52", "/dev/disk/by-label/CARD", "/mnt");
        },
-       "it holds a mounted file system", 129},
-      {"swap", [](FakeMachine& m) { m.AddSwap("/dev/sdb2"); }, "it holds swap space", 129},
+       ReadOnlyCause::kMountedFileSystem, 129},
+      {"swap", [](FakeMachine& m) { m.AddSwap("/dev/sdb2"); }, ReadOnlyCause::kSwapSpace, 129},
       {"a device-mapper volume on it",
        [](FakeMachine& m) {
          m.AddVirtual("dm-0", "253:0");
          m.AddHolder("sdb", "sdb2", "dm-0");
        },
-       "it is held by the device mapper or a RAID array", 129},
+       ReadOnlyCause::kDeviceMapper, 129},
       {"the root file system on a device-mapper volume on it",
        [](FakeMachine& m) {
          m.AddVirtual("dm-0", "253:0");
          m.AddHolder("sdb", "sdb2", "dm-0");
          m.Mount("253:0", "/dev/mapper/root", "/");
        },
-       "it holds the running system", 128},
+       ReadOnlyCause::kRunningSystem, 128},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,11 +199,11 @@ TEST_F(MachineDrivesTest, ADriveTheSystemUsesIsAttachedReadOnlyAndNeverOpenedFor
 
     VolumeDevice device(disks);
     ASSERT_EQ(device.SelectDevice(c.unit), kKindBiosHardDisk);
-    EXPECT_EQ(device.ReadOnly(), !c.reason.empty());
-    EXPECT_EQ(device.Host()->readOnlyReason, c.reason);
+    EXPECT_EQ(device.ReadOnly(), c.reason != ReadOnlyCause::kNone);
+    EXPECT_EQ(device.Host()->readOnlyReason.cause, c.reason);
     std::vector<uint8_t> block(512, 0xAB);
     const Status written = device.WriteBlocks(3, 1, block.data());
-    if (c.reason.empty()) {
+    if (c.reason == ReadOnlyCause::kNone) {
       EXPECT_EQ(written, kStatusOk);
       continue;
     }
@@ -216,15 +220,15 @@ TEST_F(MachineDrivesTest, WritesReachTheDeviceOnlyWithConsentThroughAnExclusiveS
   struct Case {
     const char* what;
     bool allowWrites;
-    int refusedExclusive;  // errno of the exclusive open, 0 when it works
-    std::string reason;    // why the write is refused, empty when it lands
+    int refusedExclusive;   // errno of the exclusive open, 0 when it works
+    ReadOnlyReason reason;  // why the write is refused, none when it lands
   };
   const Case cases[] = {
-      {"consent", true, 0, ""},
-      {"no consent", false, 0, "writing to it was not allowed"},
-      {"mounted after it was attached", true, EBUSY,
-       "it is in use (mounted, or held by the system or another program)"},
-      {"a write-protected card", true, EROFS, "it is write-protected"},
+      {"consent", true, 0, {}},
+      {"no consent", false, 0, {ReadOnlyCause::kWritesNotAllowed}},
+      {"mounted after it was attached", true, EBUSY, {ReadOnlyCause::kInUse}},
+      {"a write-protected card", true, EROFS, {ReadOnlyCause::kWriteProtected}},
+      {"refused for another reason", true, EACCES, {ReadOnlyCause::kCannotOpenForWriting, EACCES}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,7 +243,7 @@ TEST_F(MachineDrivesTest, WritesReachTheDeviceOnlyWithConsentThroughAnExclusiveS
     ASSERT_TRUE(device.SelectDevice(129).Ok());
     EXPECT_EQ(device.Host()->readOnlyReason, c.reason);
     std::vector<uint8_t> after = fake.Medium("sdb");
-    if (c.reason.empty()) {
+    if (!c.reason) {
       EXPECT_EQ(status, kStatusOk);
       EXPECT_TRUE(std::equal(block.begin(), block.end(), after.begin() + 10 * 512));
       const FakeOpen& writeOpen = fake.opens.back();
@@ -329,7 +333,7 @@ TEST_F(MachineDrivesTest, AWriteProtectSwitchMakesTheDiskReadOnly) {
   BlockDevice device(disks);
   ASSERT_TRUE(device.SelectDevice(129).Ok());
   EXPECT_TRUE(device.ReadOnly());
-  EXPECT_EQ(device.Host()->readOnlyReason, "it is write-protected");
+  EXPECT_EQ(device.Host()->readOnlyReason.cause, ReadOnlyCause::kWriteProtected);
 }
 
 TEST_F(MachineDrivesTest, TheScanListsFloppyDrivesUnreadAndFindsVolumesOnDisksAndDiscs) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "fixtures/temp_dir.h"
+#include "ui/drive_texts.h"
 
 namespace tessaport::testing {
 namespace {
@@ -58,10 +59,10 @@ TEST(ImageInUseText, NamesTheOtherProgramHoldingTheLockOfTheFile) {
       std::string(kInUse) + " (" + command + ", process " + std::to_string(child) + ")";
   EXPECT_EQ(ImageInUseText(file), named);
   // A drive whose lock another program took while it was opened says the same.
-  HostDrive host{"/dev/sdb", "", 0, "", file};
+  HostDrive host{"/dev/sdb", "", 0, {}, file};
   EXPECT_EQ(ReadOnlyReasonText(host), named);
   host.lockTakenOn.reset();
-  host.readOnlyReason = "it is write-protected";
+  host.readOnlyReason = {ReadOnlyCause::kWriteProtected};
   EXPECT_EQ(ReadOnlyReasonText(host), "it is write-protected");
 
   EXPECT_EQ(::write(release[1], &byte, 1), 1);

@@ -22,12 +22,6 @@ struct AttachedImage {
   FileIdentity file;
 };
 
-// A unit, or why it could not be had (in words; the machine's drives answer this).
-struct AttachResult {
-  std::optional<uint16_t> unit;  // empty on failure
-  std::string error;
-};
-
 // The unit an image file was attached to, or why it was not.
 struct [[nodiscard]] ImageAttachResult {
   std::optional<uint16_t> unit;  // empty on failure

@@ -52,21 +52,20 @@ Status StatusOfErrno(int error) {
 }
 
 DeviceFile::OpenResult DeviceFile::Open(DeviceSystem& system, const std::string& path,
-                                        Options options, std::string readOnlyReason) {
+                                        Options options, ReadOnlyReason readOnlyReason) {
   const int fd = system.Open(path, O_RDONLY | FlagsOf(options));
-  if (fd < 0) return {nullptr, "cannot open " + path + ": " + std::strerror(-fd)};
-  return {std::unique_ptr<DeviceFile>(
-              new DeviceFile(system, path, options, fd, std::move(readOnlyReason))),
-          ""};
+  if (fd < 0) return {nullptr, -fd};
+  return {std::unique_ptr<DeviceFile>(new DeviceFile(system, path, options, fd, readOnlyReason)),
+          0};
 }
 
 DeviceFile::DeviceFile(DeviceSystem& system, std::string path, Options options, int fd,
-                       std::string readOnlyReason)
+                       ReadOnlyReason readOnlyReason)
     : system_(system),
       path_(std::move(path)),
       options_(options),
       fd_(fd),
-      readOnlyReason_(std::move(readOnlyReason)) {}
+      readOnlyReason_(readOnlyReason) {}
 
 DeviceFile::~DeviceFile() {
   if (fd_ >= 0) system_.Close(fd_);
@@ -84,11 +83,11 @@ Status DeviceFile::PrepareWrite() {
     writable_ = true;
   } else {
     if (fd == -EBUSY) {
-      readOnlyReason_ = "it is in use (mounted, or held by the system or another program)";
+      readOnlyReason_ = {ReadOnlyCause::kInUse};
     } else if (fd == -EROFS) {
-      readOnlyReason_ = "it is write-protected";
+      readOnlyReason_ = {ReadOnlyCause::kWriteProtected};
     } else {
-      readOnlyReason_ = std::string("it cannot be opened for writing: ") + std::strerror(-fd);
+      readOnlyReason_ = {ReadOnlyCause::kCannotOpenForWriting, -fd};
     }
     fd_ = system_.Open(path_, O_RDONLY | FlagsOf(options_));
   }

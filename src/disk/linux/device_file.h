@@ -11,6 +11,7 @@
 
 #include "disk/image_lock.h"
 #include "disk/linux/device_system.h"
+#include "disk/read_only_reason.h"
 #include "disk/status.h"
 
 namespace tessaport {
@@ -23,24 +24,24 @@ class DeviceFile {
   };
   struct OpenResult {
     std::unique_ptr<DeviceFile> file;  // null on failure
-    std::string error;
+    int error = 0;                     // the errno of the failed open
   };
 
-  // Opens `path` read-only. A nonempty `readOnlyReason` refuses every write with it.
+  // Opens `path` read-only. A `readOnlyReason` refuses every write with it.
   static OpenResult Open(DeviceSystem& system, const std::string& path, Options options,
-                         std::string readOnlyReason);
+                         ReadOnlyReason readOnlyReason);
   ~DeviceFile();
   DeviceFile(const DeviceFile&) = delete;
   DeviceFile& operator=(const DeviceFile&) = delete;
 
   const std::string& Path() const { return path_; }
-  // Why writes are refused; empty while they may be tried, or when the only reason is that
+  // Why writes are refused; none while they may be tried, or when the only reason is that
   // another program took the lock (LockTaken).
-  const std::string& ReadOnlyReason() const { return readOnlyReason_; }
+  ReadOnlyReason WhyReadOnly() const { return readOnlyReason_; }
   // Another program took the lock while the device was reopened for writing: writes are
   // refused.
   bool LockTaken() const { return lockTaken_; }
-  bool WritesRefused() const { return !readOnlyReason_.empty() || lockTaken_; }
+  bool WritesRefused() const { return static_cast<bool>(readOnlyReason_) || lockTaken_; }
   // The file of the device node; none when it cannot be looked at.
   std::optional<FileIdentity> Identity() const;
 
@@ -49,7 +50,7 @@ class DeviceFile {
   Status Read(uint64_t offset, size_t length, uint8_t* buffer);
   Status Write(uint64_t offset, size_t length, const uint8_t* data);
   // Reopens the device for writing when it is not yet: kStatusOk, or kBiosWriteProtected
-  // with ReadOnlyReason saying why.
+  // with WhyReadOnly saying why.
   Status PrepareWrite();
   // ioctl(2) on the open descriptor: 0 or more, or -errno.
   int Ioctl(unsigned long request, void* argument) const;
@@ -63,7 +64,7 @@ class DeviceFile {
 
  private:
   DeviceFile(DeviceSystem& system, std::string path, Options options, int fd,
-             std::string readOnlyReason);
+             ReadOnlyReason readOnlyReason);
   Status Transfer(uint64_t offset, size_t length, const uint8_t* in, uint8_t* out);
 
   DeviceSystem& system_;
@@ -72,7 +73,7 @@ class DeviceFile {
   int fd_;  // -errno when the device could not be reopened
   bool writable_ = false;
   ImageLockKind lock_ = ImageLockKind::kNone;
-  std::string readOnlyReason_;
+  ReadOnlyReason readOnlyReason_;
   bool lockTaken_ = false;
 };
 

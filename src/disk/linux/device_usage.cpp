@@ -121,20 +121,20 @@ bool DeviceUsage::HoldsRunningSystem(const std::string& drive) const {
   return Intersects(Members(drive), underRoot_);
 }
 
-std::string DeviceUsage::BusyReason(const std::string& drive) const {
+ReadOnlyReason DeviceUsage::BusyReason(const std::string& drive) const {
   const std::set<std::string> members = Members(drive);
-  if (Intersects(members, underRoot_)) return "it holds the running system";
-  if (Intersects(members, mounted_)) return "it holds a mounted file system";
-  if (Intersects(members, swap_)) return "it holds swap space";
+  if (Intersects(members, underRoot_)) return {ReadOnlyCause::kRunningSystem};
+  if (Intersects(members, mounted_)) return {ReadOnlyCause::kMountedFileSystem};
+  if (Intersects(members, swap_)) return {ReadOnlyCause::kSwapSpace};
   const std::string folder = paths_.sys + "/block/" + drive;
   for (const std::string& member : members) {
     const std::string holders =
         member == drive ? folder + "/holders" : folder + "/" + member + "/holders";
     if (!system_.ListDirectory(holders).empty()) {
-      return "it is held by the device mapper or a RAID array";
+      return {ReadOnlyCause::kDeviceMapper};
     }
   }
-  return "";
+  return {};
 }
 
 }  // namespace tessaport

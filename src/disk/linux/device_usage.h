@@ -7,6 +7,7 @@
 #include <string>
 
 #include "disk/linux/device_system.h"
+#include "disk/read_only_reason.h"
 
 namespace tessaport {
 
@@ -15,9 +16,9 @@ class DeviceUsage {
   // Reads the mount table, the swap list and the block devices' holders.
   static DeviceUsage Read(DeviceSystem& system, const DevicePaths& paths);
 
-  // Why a drive (a whole device: "sdb", "fd0") must not be written, or empty: "it holds
-  // the running system", "it holds a mounted file system", ...
-  std::string BusyReason(const std::string& drive) const;
+  // Why a drive (a whole device: "sdb", "fd0") must not be written (it holds the running
+  // system, a mounted file system, ...), or no reason.
+  ReadOnlyReason BusyReason(const std::string& drive) const;
   // True when the drive holds the root file system, directly or under the device mapper.
   bool HoldsRunningSystem(const std::string& drive) const;
 

@@ -130,7 +130,7 @@ void Discovery::AddBlockDevice(const std::string& device) {
   const std::string size = BlockAttribute(device, "size");
   if (size.empty() || size == "0") {
     // An unused loop device or an empty card reader.
-    if (removable) result_.skipped.push_back({device, "no medium in the drive"});
+    if (removable) result_.skipped.push_back({device, DriveProblemKind::kNoMedium});
     return;
   }
   DriveCandidate drive = Candidate(HostDriveType::kDisk, device);
@@ -163,7 +163,7 @@ void Discovery::AddDisks() {
   uint32_t unit = kHardDiskUnitFirst + 1;
   for (DriveCandidate& disk : disks_) {
     if (unit > kHardDiskUnitLast) {
-      result_.skipped.push_back({disk.device, "no free hard disk unit"});
+      result_.skipped.push_back({disk.device, DriveProblemKind::kNoFreeDiskUnit});
       continue;
     }
     disk.unit = static_cast<uint16_t>(unit++);
@@ -206,7 +206,7 @@ void Discovery::AddScsiGenericDevices() {
   uint32_t unit = kScsiUnitFirst;
   for (const Found& f : found) {
     if (unit > kScsiUnitLast) {
-      result_.skipped.push_back({f.device, "no free SCSI unit"});
+      result_.skipped.push_back({f.device, DriveProblemKind::kNoFreeScsiUnit});
       continue;
     }
     DriveCandidate drive = Candidate(HostDriveType::kScsiGeneric, f.device);

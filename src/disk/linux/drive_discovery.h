@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "disk/linux/device_system.h"
+#include "disk/linux/drive_problem.h"
+#include "disk/read_only_reason.h"
 
 namespace tessaport {
 
@@ -23,13 +25,13 @@ struct DriveCandidate {
   bool removable = false;  // the medium can change
   int scsiHost = 0;        // SCSI generic devices: host adapter and target
   int scsiTarget = 0;
-  std::string busyReason;  // set when the system uses the drive: it is attached read-only
+  ReadOnlyReason busyReason{};  // set when the system uses the drive: it is attached read-only
 };
 
 // A drive that was found but cannot be used, and why.
 struct SkippedDrive {
-  std::string device;
-  std::string reason;
+  std::string device;  // "sdc"
+  DriveProblemKind reason = DriveProblemKind::kNoMedium;
 };
 
 struct DriveDiscovery {

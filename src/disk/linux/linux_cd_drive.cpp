@@ -21,7 +21,7 @@ DriveInfo LinuxCdDrive::Probe() const {
   info.totalSectors = UINT32_MAX;
   info.bytesPerSector = kCdSectorSize;
   info.readOnly = true;
-  info.host = HostDrive{file_->Path(), model_, DeviceSize(*file_), "it is a CD-ROM drive"};
+  info.host = HostDrive{file_->Path(), model_, DeviceSize(*file_), {ReadOnlyCause::kCdRom}};
   return info;
 }
 

@@ -44,9 +44,9 @@ DriveInfo LinuxDiskDrive::Probe() const {
   info.totalSectors = static_cast<uint32_t>(sectors);
   info.bytesPerSector = kBlockSize;
   info.fixedMedium = !removable_;
-  std::string reason = file_->ReadOnlyReason();
-  if (reason.empty() && DeviceWriteProtected(*file_)) reason = "it is write-protected";
-  info.readOnly = !reason.empty() || file_->LockTaken();
+  ReadOnlyReason reason = file_->WhyReadOnly();
+  if (!reason && DeviceWriteProtected(*file_)) reason = {ReadOnlyCause::kWriteProtected};
+  info.readOnly = static_cast<bool>(reason) || file_->LockTaken();
   info.host = HostDrive{file_->Path(), model_, bytes, reason, LockTakenOn(*file_)};
   return info;
 }

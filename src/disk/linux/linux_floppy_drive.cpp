@@ -88,7 +88,7 @@ DriveInfo LinuxFloppyDrive::Probe() const {
   info.bytesPerSector = kBlockSize;
   info.readOnly = file_->WritesRefused();
   info.host = HostDrive{file_->Path(), "", uint64_t{info.totalSectors} * kBlockSize,
-                        file_->ReadOnlyReason(), LockTakenOn(*file_)};
+                        file_->WhyReadOnly(), LockTakenOn(*file_)};
   return info;
 }
 

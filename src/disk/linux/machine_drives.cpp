@@ -46,35 +46,37 @@ MachineDrives::MachineDrives(DeviceSystem& system, DevicePaths paths)
 
 DriveDiscovery MachineDrives::Discover() const { return DiscoverDrives(system_, paths_); }
 
-AttachResult MachineDrives::Attach(UnitTable& units, const DriveCandidate& drive,
-                                   bool allowWrites) const {
-  std::string readOnlyReason = drive.busyReason;
-  if (readOnlyReason.empty() && !allowWrites) readOnlyReason = "writing to it was not allowed";
+MachineDrives::AttachResult MachineDrives::Attach(UnitTable& units, const DriveCandidate& drive,
+                                                  bool allowWrites) const {
+  ReadOnlyReason readOnlyReason = drive.busyReason;
+  if (!readOnlyReason && !allowWrites) readOnlyReason = {ReadOnlyCause::kWritesNotAllowed};
   DeviceFile::OpenResult opened =
       DeviceFile::Open(system_, drive.path, OptionsOf(drive), readOnlyReason);
-  if (!opened.file) return {std::nullopt, opened.error};
+  if (!opened.file) {
+    return {std::nullopt,
+            {.kind = DriveProblemKind::kCannotOpen, .path = drive.path, .error = opened.error}};
+  }
   const std::optional<uint16_t> unit =
       units.Attach(drive.unit, drive.unit, MakeDrive(drive, std::move(opened.file)));
   if (!unit) {
-    return {std::nullopt, "cannot attach " + drive.path + ": its unit " +
-                              std::to_string(drive.unit) + " is in use"};
+    return {std::nullopt,
+            {.kind = DriveProblemKind::kUnitInUse, .path = drive.path, .unit = drive.unit}};
   }
-  return {unit, ""};
+  return {unit, {}};
 }
 
 MachineDrives::Attached MachineDrives::AttachAll(UnitTable& units, bool allowWrites) const {
   const DriveDiscovery found = Discover();
   Attached attached;
   for (const SkippedDrive& skipped : found.skipped) {
-    attached.notes.push_back("skipped " + paths_.dev + "/" + skipped.device + ": " +
-                             skipped.reason);
+    attached.skipped.push_back({.kind = skipped.reason, .path = paths_.dev + "/" + skipped.device});
   }
   for (const DriveCandidate& drive : found.drives) {
-    const AttachResult result = Attach(units, drive, allowWrites);
+    AttachResult result = Attach(units, drive, allowWrites);
     if (result.unit) {
-      attached.units.push_back(*result.unit);
+      attached.drives.push_back({*result.unit, drive});
     } else {
-      attached.notes.push_back("skipped " + drive.path + ": " + result.error);
+      attached.skipped.push_back(std::move(result.problem));
     }
   }
   return attached;
@@ -88,20 +90,21 @@ std::optional<MachineDrives::Lookup> MachineDrives::FindDevice(const std::string
 
   const DriveDiscovery found = Discover();
   for (const DriveCandidate& drive : found.drives) {
-    if (drive.device == device) return Lookup{drive, ""};
+    if (drive.device == device) return Lookup{drive, {}};
   }
   for (const SkippedDrive& skipped : found.skipped) {
-    if (skipped.device == device) return Lookup{std::nullopt, "'" + path + "': " + skipped.reason};
+    if (skipped.device == device)
+      return Lookup{std::nullopt, {.kind = skipped.reason, .path = path}};
   }
   for (const DriveCandidate& drive : found.drives) {
     const std::string partition =
         paths_.sys + "/block/" + drive.device + "/" + device + "/partition";
     if (drive.type == HostDriveType::kDisk && system_.ReadTextFile(partition)) {
       return Lookup{std::nullopt,
-                    "'" + path + "' is a partition: name the whole drive (" + drive.path + ")"};
+                    {.kind = DriveProblemKind::kPartition, .path = path, .wholeDrive = drive.path}};
     }
   }
-  return Lookup{std::nullopt, "'" + path + "' is not a drive Tessaport can read"};
+  return Lookup{std::nullopt, {.kind = DriveProblemKind::kNotADrive, .path = path}};
 }
 
 }  // namespace tessaport

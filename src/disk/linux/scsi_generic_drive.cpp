@@ -79,7 +79,7 @@ DriveInfo ScsiGenericDrive::Probe() const {
   if (size.blockLength > 0xFFFF) info.bytesPerSector = 0;
   info.readOnly = file_->WritesRefused();
   info.host = HostDrive{file_->Path(), text, size.blocks * size.blockLength,
-                        file_->ReadOnlyReason(), LockTakenOn(*file_)};
+                        file_->WhyReadOnly(), LockTakenOn(*file_)};
   return info;
 }
 
