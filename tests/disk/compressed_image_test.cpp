@@ -196,8 +196,9 @@ TEST_F(CompressedImageTest, DamagedUdifImagesAreRefusedNamingTheImage) {
     const std::string path = Save("damaged.dmg", WriteUdif(disk, plan));
     const ImageAttachResult attached = AttachImage(disks, path);
     EXPECT_FALSE(attached.unit) << c.name;
-    EXPECT_NE(ImageErrorText(attached.error).find("'" + path + "'"), std::string::npos) << c.name << ": " << ImageErrorText(attached.error);
-    EXPECT_NE(ImageErrorText(attached.error).find(c.message), std::string::npos) << c.name << ": " << ImageErrorText(attached.error);
+    const std::string error = ImageErrorText(attached.error);
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
     DetachAllImages(disks);
   }
 }
@@ -219,14 +220,16 @@ TEST_F(CompressedImageTest, ATrailerThatLiesAboutLengthsIsRefused) {
     const std::string path = Save("lying.dmg", bytes);
     const ImageAttachResult attached = AttachImage(disks, path);
     EXPECT_FALSE(attached.unit) << message;
-    EXPECT_NE(ImageErrorText(attached.error).find(message), std::string::npos) << ImageErrorText(attached.error);
+    const std::string error = ImageErrorText(attached.error);
+    EXPECT_NE(error.find(message), std::string::npos) << error;
   }
   // A sector count below what the tables give.
   std::vector<uint8_t> bytes = good;
   bytes[koly + 492 + 7] = 10;
   bytes[koly + 492 + 6] = 0;
   const ImageAttachResult attached = AttachImage(disks, Save("short.dmg", bytes));
-  EXPECT_NE(ImageErrorText(attached.error).find("past the end of the disk"), std::string::npos) << ImageErrorText(attached.error);
+  const std::string error = ImageErrorText(attached.error);
+  EXPECT_NE(error.find("past the end of the disk"), std::string::npos) << error;
 }
 
 // Damage inside a chunk's stored bytes is found when the chunk is read: that read fails,
@@ -274,7 +277,8 @@ TEST_F(CompressedImageTest, NdifChunksReadBackAsTheDisk) {
       file.resize(file.size() + 77);  // padding, as MacBinary has
       ImageForks forks{header, ndif.dataFork.size(), {{0x6263656D, 128, ndif.bcem}}, "rsrc"};
       const std::string path = Save("disk.img", file);
-      const ImageAttachResult attached = AttachImage(disks, path, ImageAttachOptions{false, &forks});
+      const ImageAttachResult attached =
+          AttachImage(disks, path, ImageAttachOptions{false, &forks});
       ASSERT_TRUE(attached.unit) << name << ": " << ImageErrorText(attached.error);
       EXPECT_TRUE(ReadAll(*attached.unit) == disk) << name << " " << header;
       DetachAllImages(disks);
@@ -305,8 +309,9 @@ TEST_F(CompressedImageTest, DamagedNdifMapsAreRefusedNamingTheImage) {
     edit(forks.resources[0].data);
     const ImageAttachResult attached = AttachImage(disks, path, ImageAttachOptions{false, &forks});
     EXPECT_FALSE(attached.unit) << message;
-    EXPECT_NE(ImageErrorText(attached.error).find("'" + path + "'"), std::string::npos) << ImageErrorText(attached.error);
-    EXPECT_NE(ImageErrorText(attached.error).find(message), std::string::npos) << ImageErrorText(attached.error);
+    const std::string error = ImageErrorText(attached.error);
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
   }
 }
 

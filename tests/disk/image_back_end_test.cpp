@@ -147,8 +147,9 @@ TEST_F(ImageBackEndTest, BadPathsAreRefusedWithAClearError) {
   for (const Case& c : cases) {
     const ImageAttachResult result = AttachImage(disks, c.path);
     EXPECT_FALSE(result.unit) << c.path;
-    EXPECT_NE(ImageErrorText(result.error).find(c.message), std::string::npos) << ImageErrorText(result.error);
-    EXPECT_NE(ImageErrorText(result.error).find(c.path), std::string::npos) << ImageErrorText(result.error);
+    const std::string error = ImageErrorText(result.error);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
   }
   BlockDevice device{disks};
   for (int unit : {0, 256, 512}) {
@@ -162,7 +163,7 @@ TEST_F(ImageBackEndTest, ARangeHoldsOnlySoManyImages) {
   }
   const ImageAttachResult result = AttachImage(disks, MakeImage("one-more.iso", 2048));
   EXPECT_FALSE(result.unit);
-  EXPECT_NE(ImageErrorText(result.error).find("no free unit"), std::string::npos);
+  EXPECT_EQ(result.error.kind, ImageErrorKind::kNoFreeUnit);
 }
 
 TEST_F(ImageBackEndTest, AnImageIsAttachedOnceWhateverPathReachesIt) {
@@ -173,7 +174,8 @@ TEST_F(ImageBackEndTest, AnImageIsAttachedOnceWhateverPathReachesIt) {
   for (const std::string& again : {path, link}) {
     const ImageAttachResult result = AttachImage(disks, again, true);
     EXPECT_FALSE(result.unit) << again;
-    EXPECT_NE(ImageErrorText(result.error).find("already attached as unit 512"), std::string::npos) << ImageErrorText(result.error);
+    EXPECT_EQ(result.error.kind, ImageErrorKind::kAlreadyAttached);
+    EXPECT_EQ(result.error.unit, 512);
   }
   DetachAllImages(disks);
   EXPECT_EQ(Attach(link), 512);

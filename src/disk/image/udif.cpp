@@ -39,7 +39,9 @@ std::optional<ImageDefect> ParseUdifTrailer(std::span<const uint8_t> tail, uint6
   if (trailer.xmlOffset > body || trailer.xmlLength > body - trailer.xmlOffset) {
     return DefectOf(ImageDefectKind::kPropertyListOutsideFile);
   }
-  if (trailer.xmlLength > udif::kMaxXmlLength) return DefectOf(ImageDefectKind::kPropertyListTooLarge);
+  if (trailer.xmlLength > udif::kMaxXmlLength) {
+    return DefectOf(ImageDefectKind::kPropertyListTooLarge);
+  }
   if (trailer.sectorCount == 0 || trailer.sectorCount > UINT32_MAX) {
     ImageDefect defect = DefectOf(ImageDefectKind::kDiskSize);
     defect.sectorCount = trailer.sectorCount;
@@ -60,7 +62,9 @@ std::optional<ImageDefect> ParseUdifBlkx(std::span<const uint8_t> table, uint64_
   if (count > (table.size() - udif::kTableHeaderSize) / udif::kChunkEntrySize) {
     return DefectOf(ImageDefectKind::kTableOvercounted);
   }
-  if (first > UINT32_MAX || sectors > UINT32_MAX) return DefectOf(ImageDefectKind::kTableBeyondDisk);
+  if (first > UINT32_MAX || sectors > UINT32_MAX) {
+    return DefectOf(ImageDefectKind::kTableBeyondDisk);
+  }
   info = {first, sectors,
           {GetU32(p + udif::kTableChecksumType), GetU32(p + udif::kTableChecksumBits),
            GetU32(p + udif::kTableChecksum)}};
@@ -92,7 +96,9 @@ std::optional<ImageDefect> ParseUdifBlkx(std::span<const uint8_t> table, uint64_
     chunk.firstSector = first + sector;
     const uint64_t offset = GetU64(e + udif::kChunkOffset);
     chunk.fileLength = GetU64(e + udif::kChunkLength);
-    if (offset > UINT64_MAX - dataForkOffset) return DefectOf(ImageDefectKind::kChunkOutsideDataFork);
+    if (offset > UINT64_MAX - dataForkOffset) {
+      return DefectOf(ImageDefectKind::kChunkOutsideDataFork);
+    }
     chunk.fileOffset = dataForkOffset + offset;
     chunks.push_back(chunk);
   }
