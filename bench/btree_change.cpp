@@ -61,7 +61,7 @@ struct Fixture {
   bool Format(const std::string& path) const {
     DiskContext disks;
     if (CreateBlankImage(path, 40 * kImageBytesPerMegabyte, true) != kFormatOk) return false;
-    const AttachResult attached = AttachImage(disks, path);
+    const ImageAttachResult attached = AttachImage(disks, path);
     return attached.unit && InitializeWholeDisk(disks, *attached.unit, "Bench") == kFormatOk;
   }
   bool Fill(const std::string& path) const;
@@ -91,7 +91,7 @@ struct Session {
   explicit Session(const std::string& source) {
     const std::string path = (TheFixture().dir / "work.img").string();
     fs::copy_file(source, path, fs::copy_options::overwrite_existing);
-    const AttachResult attached = AttachImage(disks, path);
+    const ImageAttachResult attached = AttachImage(disks, path);
     ok = attached.unit && device.SelectDevice(*attached.unit).Ok() &&
          volume.MountVolume() == MountResult::kOk;
   }
@@ -116,7 +116,7 @@ bool Fixture::Fill(const std::string& path) const {
   DiskContext disks;
   VolumeDevice device(disks);
   MountedVolume volume(device);
-  const AttachResult attached = AttachImage(disks, path);
+  const ImageAttachResult attached = AttachImage(disks, path);
   return attached.unit && device.SelectDevice(*attached.unit).Ok() &&
          volume.MountVolume() == MountResult::kOk && InsertAll(volume);
 }

@@ -98,7 +98,7 @@ Images& TheImages() {
 // Attaches an image and mounts its volume for one iteration.
 struct Session {
   explicit Session(const std::string& image) {
-    const AttachResult attached = AttachImage(disks, image);
+    const ImageAttachResult attached = AttachImage(disks, image);
     ok = attached.unit && device.SelectDevice(*attached.unit).Ok() &&
          volume.MountVolume() == MountResult::kOk;
   }

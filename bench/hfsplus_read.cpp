@@ -100,7 +100,7 @@ Images& TheImages() {
 
 struct Session {
   explicit Session(const std::string& image) {
-    const AttachResult attached = AttachImage(disks, image);
+    const ImageAttachResult attached = AttachImage(disks, image);
     if (!attached.unit || !device.SelectDevice(*attached.unit)) return;
     mount = MountVolume(device, FileSystemKind::kHfsPlus, MountMode::kReadOnly);
     ok = mount.result == MountResult::kOk;

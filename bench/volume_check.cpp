@@ -81,7 +81,7 @@ void EngineCheck(benchmark::State& state) {
   if (!volume.ready) return state.SkipWithError("hfsutils could not make the volume");
   for (auto _ : state) {
     DiskContext disks;
-    const AttachResult attached = AttachImage(disks, volume.image, true);
+    const ImageAttachResult attached = AttachImage(disks, volume.image, true);
     VolumeDevice device(disks);
     if (!attached.unit || !device.SelectDevice(*attached.unit)) {
       return state.SkipWithError("cannot attach the image");

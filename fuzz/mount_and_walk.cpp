@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::ImageInputPath(data, size);
   if (path.empty()) return 0;
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, path);
+  const ImageAttachResult attached = AttachImage(disks, path);
   if (attached.unit) {
     VolumeDevice device(disks);
     MountedVolume volume(device);

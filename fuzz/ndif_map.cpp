@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr uint64_t kForkOffset = 128;
   constexpr uint64_t kForkLength = 1 << 20;
   NdifMap map;
-  if (!ParseNdifMap({data, size}, kForkOffset, kForkLength, map).empty()) return 0;
+  if (ParseNdifMap({data, size}, kForkOffset, kForkLength, map)) return 0;
   uint64_t end = 0;
   for (const ImageChunk& chunk : map.chunks) {
     if (chunk.firstSector < end || chunk.firstSector + chunk.sectorCount > map.sectorCount) {

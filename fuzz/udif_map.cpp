@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < udif::kTrailerSize) return 0;
   UdifTrailer trailer;
   const std::span<const uint8_t> tail(data + size - udif::kTrailerSize, udif::kTrailerSize);
-  if (!ParseUdifTrailer(tail, size, trailer).empty()) return 0;
+  if (ParseUdifTrailer(tail, size, trailer)) return 0;
   const std::string_view xml(reinterpret_cast<const char*>(data) + trailer.xmlOffset,
                              trailer.xmlLength);
   UdifMap map;
-  if (!ParseUdifMap(trailer, xml, map).empty()) return 0;
+  if (ParseUdifMap(trailer, xml, map)) return 0;
   uint64_t end = 0;
   for (const ImageChunk& chunk : map.chunks) {
     if (chunk.firstSector < end || chunk.firstSector + chunk.sectorCount > trailer.sectorCount) {

@@ -56,6 +56,16 @@ void Report(CliContext& context, const VerifyResult& result) {
   context.exitCode = kExitFailed;
 }
 
+// What a checksum covers: "data fork", "blkx table 2", "master".
+std::string ChecksumScopeText(const ImageChecksumReport& report) {
+  switch (report.scope) {
+    case ChecksumScope::kDataFork: return "data fork";
+    case ChecksumScope::kTable: return fmt::format("blkx table {}", report.table);
+    case ChecksumScope::kMaster: return "master";
+  }
+  return "checksum";
+}
+
 // The checksums an image format keeps of its data (a UDIF image's data fork, blkx tables and
 // master checksum): a line each. One that does not match, or whose bytes cannot be read,
 // makes the exit code 1; one of a kind this program does not compute is named as such.
@@ -65,30 +75,31 @@ void ReportImageChecksums(CliContext& context, const std::string& image,
       std::dynamic_pointer_cast<ImageDrive>(context.disks.units.Find(device.Unit()));
   if (!drive) return;
   for (const ImageChecksumReport& report : drive->Store().VerifyChecksums()) {
+    const std::string what = ChecksumScopeText(report);
     switch (report.state) {
       case ChecksumState::kMatches:
-        context.out << fmt::format("{}: {} CRC-32 matches ({:08X})\n", image, report.what,
+        context.out << fmt::format("{}: {} CRC-32 matches ({:08X})\n", image, what,
                                    report.computed);
         break;
       case ChecksumState::kDoesNotMatch:
         context.out << fmt::format(
             "{}: {} CRC-32 does not match: the image says {:08X}, its data gives {:08X}\n", image,
-            report.what, report.stored, report.computed);
+            what, report.stored, report.computed);
         context.exitCode = kExitFailed;
         break;
       case ChecksumState::kUnreadable:
         context.out << fmt::format("{}: {} CRC-32 could not be checked: its data cannot be read\n",
-                                   image, report.what);
+                                   image, what);
         context.exitCode = kExitFailed;
         break;
       case ChecksumState::kNone:
-        context.out << fmt::format("{}: {} has no checksum\n", image, report.what);
+        context.out << fmt::format("{}: {} has no checksum\n", image, what);
         break;
       case ChecksumState::kNotComputed:
         context.out << fmt::format(
             "{}: {} checksum is of type {} ({} bits), which this program does not compute: "
             "not checked\n",
-            image, report.what, report.type, report.bits);
+            image, what, report.type, report.bits);
         break;
     }
   }

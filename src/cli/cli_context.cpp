@@ -3,6 +3,7 @@
 #include "disk/image/image_attach.h"
 #include "transfer/image_forks.h"
 #include "ui/drive_texts.h"
+#include "ui/image_error_text.h"
 #include "ui/image_in_use_text.h"
 
 namespace tessaport {
@@ -48,9 +49,9 @@ CliAttachResult LockAttached(CliContext& context, const std::string& path,
 
 // An image file, with its forks when it is kept as a Macintosh file (an NDIF image).
 CliAttachResult AttachImageFile(CliContext& context, const std::string& path, bool readOnly) {
-  const AttachResult attached =
+  const ImageAttachResult attached =
       AttachImageWithForks(context.disks, path, context.resourceFork, readOnly);
-  return {attached.unit, attached.error};
+  return {attached.unit, ImageErrorText(attached.error)};
 }
 
 }  // namespace

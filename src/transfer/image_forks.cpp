@@ -61,7 +61,8 @@ FoundImageForks FindImageForks(const std::string& imagePath, const std::string& 
   std::vector<uint8_t> fork;
   if (!resourcePath.empty()) {
     if (!ResourceForkOfFile(resourcePath, fork)) {
-      return {std::nullopt, "cannot read the resource fork '" + resourcePath + "'"};
+      return {std::nullopt,
+              ImageErrorOf(ImageErrorKind::kResourceForkUnreadable, resourcePath)};
     }
     forks.dataLength = image.Size();
     forks.resourceSource = resourcePath;
@@ -84,13 +85,13 @@ FoundImageForks FindImageForks(const std::string& imagePath, const std::string& 
   }
   forks.resources = Resources(fork);
   if (forks.resources.empty() && resourcePath.empty()) return {};
-  return {std::move(forks), ""};
+  return {std::move(forks), {}};
 }
 
-AttachResult AttachImageWithForks(DiskContext& disks, const std::string& imagePath,
-                                  const std::string& resourcePath, bool readOnly) {
+ImageAttachResult AttachImageWithForks(DiskContext& disks, const std::string& imagePath,
+                                       const std::string& resourcePath, bool readOnly) {
   const FoundImageForks found = FindImageForks(imagePath, resourcePath);
-  if (!found.error.empty()) return {std::nullopt, found.error};
+  if (found.error.Failed()) return {std::nullopt, found.error};
   ImageAttachOptions options;
   options.readOnly = readOnly;
   options.forks = found.forks ? &*found.forks : nullptr;

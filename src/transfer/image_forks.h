@@ -7,13 +7,14 @@
 #include <string>
 
 #include "disk/image/image_attach.h"
+#include "disk/image/image_error.h"
 #include "disk/image/image_format.h"
 
 namespace tessaport {
 
 struct FoundImageForks {
   std::optional<ImageForks> forks;  // nothing: the image is a plain file
-  std::string error;                // set when a resource fork was named but cannot be used
+  ImageError error;  // kResourceForkUnreadable: a resource fork was named but cannot be used
 };
 
 // `resourcePath` (may be empty) names the image's resource fork: a plain resource fork or
@@ -23,7 +24,7 @@ struct FoundImageForks {
 FoundImageForks FindImageForks(const std::string& imagePath, const std::string& resourcePath);
 
 // Attaches an image file (AttachImage) with the forks FindImageForks finds for it.
-AttachResult AttachImageWithForks(DiskContext& disks, const std::string& imagePath,
-                                  const std::string& resourcePath, bool readOnly);
+ImageAttachResult AttachImageWithForks(DiskContext& disks, const std::string& imagePath,
+                                       const std::string& resourcePath, bool readOnly);
 
 }  // namespace tessaport

@@ -15,6 +15,7 @@
 #include "transfer/resource_fork_reader.h"
 #include "transfer/volume_folder_source.h"
 #include "ui/drive_texts.h"
+#include "ui/image_error_text.h"
 #include "ui/image_in_use_text.h"
 #include "ui/journal_replay_note.h"
 #include "ui/volume_refusals.h"
@@ -47,7 +48,7 @@ bool MayHoldHfsVolume(const std::string& path) {
 
 }  // namespace
 
-AttachResult MacVolumeSession::AttachImage(const std::string& path) {
+MacVolumeSession::ImageAttach MacVolumeSession::AttachImage(const std::string& path) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
   if (error) absolute = path;
@@ -55,12 +56,11 @@ AttachResult MacVolumeSession::AttachImage(const std::string& path) {
       !MayHoldHfsVolume(absolute)) {
     return {std::nullopt, "'" + absolute + "' holds no Macintosh HFS volume"};
   }
-  AttachResult result = AttachImageWithForks(disks_, absolute, "", false);
-  if (result.unit) {
-    imagePaths_.push_back(std::move(absolute));
-    imageUnits_.push_back(*result.unit);
-  }
-  return result;
+  const ImageAttachResult attached = AttachImageWithForks(disks_, absolute, "", false);
+  if (!attached.unit) return {std::nullopt, ImageErrorText(attached.error)};
+  imagePaths_.push_back(std::move(absolute));
+  imageUnits_.push_back(*attached.unit);
+  return {attached.unit, ""};
 }
 
 std::optional<size_t> MacVolumeSession::ImageOfVolume(size_t volumeIndex) const {

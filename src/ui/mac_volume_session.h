@@ -54,8 +54,13 @@ class MacVolumeSession : public MacFolderSource {
   MacVolumeSession& operator=(const MacVolumeSession&) = delete;
 
   // Images: attached once each, in order; the paths are kept as given (made absolute). An
-  // image in which the scan finds no HFS volume is not attached.
-  AttachResult AttachImage(const std::string& path);
+  // image in which the scan finds no HFS volume is not attached. Answers its unit, or why
+  // it was not attached.
+  struct ImageAttach {
+    std::optional<uint16_t> unit;
+    std::string error;
+  };
+  ImageAttach AttachImage(const std::string& path);
   const std::vector<std::string>& ImagePaths() const { return imagePaths_; }
   // The image (an index into ImagePaths) that holds entry `volumeIndex` of the Volume list;
   // nothing for a drive of this machine.

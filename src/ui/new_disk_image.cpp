@@ -12,6 +12,7 @@
 #include "format/volume_name.h"
 #include "hfs/mac_roman.h"
 #include "ui/format_status_text.h"
+#include "ui/image_error_text.h"
 
 namespace tessaport {
 
@@ -20,9 +21,9 @@ namespace {
 FormatStatus FormatImage(const std::string& path, const DiskImageSize& size,
                          std::string_view macName, std::string& error) {
   DiskContext disks;
-  const AttachResult attached = AttachImage(disks, path);
+  const ImageAttachResult attached = AttachImage(disks, path);
   if (!attached.unit) {
-    error = attached.error;
+    error = ImageErrorText(attached.error);
     return kFormatNoDrive;
   }
   BlockDevice device(disks);

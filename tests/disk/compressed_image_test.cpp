@@ -19,6 +19,7 @@
 #include "fixtures/sample_volumes.h"
 #include "fixtures/subprocess.h"
 #include "fixtures/temp_dir.h"
+#include "ui/image_error_text.h"
 
 namespace tessaport::testing {
 namespace {
@@ -71,8 +72,8 @@ TEST_F(CompressedImageTest, EveryUdifChunkKindReadsBackAsTheDisk) {
     ChunkPlan plan;
     plan.kinds = kinds;
     const std::string path = Save(std::string(name) + ".dmg", WriteUdif(disk, plan));
-    const AttachResult attached = AttachImage(disks, path);
-    ASSERT_TRUE(attached.unit) << name << ": " << attached.error;
+    const ImageAttachResult attached = AttachImage(disks, path);
+    ASSERT_TRUE(attached.unit) << name << ": " << ImageErrorText(attached.error);
     EXPECT_EQ(*attached.unit, kScsiUnitFirst);
     EXPECT_TRUE(ReadAll(*attached.unit) == disk) << name;
     DetachAllImages(disks);
@@ -90,8 +91,8 @@ TEST_F(CompressedImageTest, OurDecodedUdifEqualsWhatDmg2imgMakes) {
     const std::string raw = dir.File(std::string(name) + ".raw");
     const ProcessResult run = RunProcess({"dmg2img", "-s", "-i", path, "-o", raw});
     ASSERT_EQ(run.exitCode, 0) << name << ": " << run.out << run.err;
-    const AttachResult attached = AttachImage(disks, path);
-    ASSERT_TRUE(attached.unit) << attached.error;
+    const ImageAttachResult attached = AttachImage(disks, path);
+    ASSERT_TRUE(attached.unit) << ImageErrorText(attached.error);
     EXPECT_TRUE(ReadAll(*attached.unit) == ReadFileBytes(raw)) << name;
     DetachAllImages(disks);
   }
@@ -103,8 +104,8 @@ TEST_F(CompressedImageTest, AWalkDecompressesEachChunkOnceAndWritesAreRefused) {
   plan.zeroChunks = false;
   const std::string path = Save("walk.dmg", WriteUdif(disk, plan));
   const std::vector<uint8_t> before = ReadFileBytes(path);
-  const AttachResult attached = AttachImage(disks, path);
-  ASSERT_TRUE(attached.unit) << attached.error;
+  const ImageAttachResult attached = AttachImage(disks, path);
+  ASSERT_TRUE(attached.unit) << ImageErrorText(attached.error);
   ASSERT_EQ(ReadAll(*attached.unit), disk);
   const auto drive = std::dynamic_pointer_cast<ImageDrive>(disks.units.Find(*attached.unit));
   ASSERT_TRUE(drive);
@@ -121,8 +122,12 @@ TEST_F(CompressedImageTest, AWalkDecompressesEachChunkOnceAndWritesAreRefused) {
 
   const std::vector<ImageChecksumReport> reports = drive->Store().VerifyChecksums();
   ASSERT_EQ(reports.size(), 3u);  // the data fork, the one table, the master
+  EXPECT_EQ(reports[0].scope, ChecksumScope::kDataFork);
+  EXPECT_EQ(reports[1].scope, ChecksumScope::kTable);
+  EXPECT_EQ(reports[1].table, 1u);
+  EXPECT_EQ(reports[2].scope, ChecksumScope::kMaster);
   for (const ImageChecksumReport& report : reports) {
-    EXPECT_EQ(report.state, ChecksumState::kMatches) << report.what;
+    EXPECT_EQ(report.state, ChecksumState::kMatches) << static_cast<int>(report.scope);
   }
 }
 
@@ -189,10 +194,11 @@ TEST_F(CompressedImageTest, DamagedUdifImagesAreRefusedNamingTheImage) {
     plan.kinds = {ChunkKind::kZlib, ChunkKind::kRaw};
     c.edit(plan);
     const std::string path = Save("damaged.dmg", WriteUdif(disk, plan));
-    const AttachResult attached = AttachImage(disks, path);
+    const ImageAttachResult attached = AttachImage(disks, path);
     EXPECT_FALSE(attached.unit) << c.name;
-    EXPECT_NE(attached.error.find("'" + path + "'"), std::string::npos) << c.name << ": " << attached.error;
-    EXPECT_NE(attached.error.find(c.message), std::string::npos) << c.name << ": " << attached.error;
+    const std::string error = ImageErrorText(attached.error);
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
     DetachAllImages(disks);
   }
 }
@@ -212,16 +218,18 @@ TEST_F(CompressedImageTest, ATrailerThatLiesAboutLengthsIsRefused) {
     std::vector<uint8_t> bytes = good;
     bytes[at] = 0x7F;
     const std::string path = Save("lying.dmg", bytes);
-    const AttachResult attached = AttachImage(disks, path);
+    const ImageAttachResult attached = AttachImage(disks, path);
     EXPECT_FALSE(attached.unit) << message;
-    EXPECT_NE(attached.error.find(message), std::string::npos) << attached.error;
+    const std::string error = ImageErrorText(attached.error);
+    EXPECT_NE(error.find(message), std::string::npos) << error;
   }
   // A sector count below what the tables give.
   std::vector<uint8_t> bytes = good;
   bytes[koly + 492 + 7] = 10;
   bytes[koly + 492 + 6] = 0;
-  const AttachResult attached = AttachImage(disks, Save("short.dmg", bytes));
-  EXPECT_NE(attached.error.find("past the end of the disk"), std::string::npos) << attached.error;
+  const ImageAttachResult attached = AttachImage(disks, Save("short.dmg", bytes));
+  const std::string error = ImageErrorText(attached.error);
+  EXPECT_NE(error.find("past the end of the disk"), std::string::npos) << error;
 }
 
 // Damage inside a chunk's stored bytes is found when the chunk is read: that read fails,
@@ -240,8 +248,8 @@ TEST_F(CompressedImageTest, ACutOrDamagedChunkFailsOnlyItsReads) {
       for (int i = 0; i < 8; ++i) t[204 + 40 + 32 + i] = static_cast<uint8_t>(length >> (56 - 8 * i));
     };
     const std::string path = Save("cut.dmg", WriteUdif(disk, plan));
-    const AttachResult attached = AttachImage(disks, path);
-    ASSERT_TRUE(attached.unit) << attached.error;
+    const ImageAttachResult attached = AttachImage(disks, path);
+    ASSERT_TRUE(attached.unit) << ImageErrorText(attached.error);
     VolumeDevice device{disks};
     ASSERT_EQ(device.SelectDevice(*attached.unit), kKindAspiDisk);
     std::vector<uint8_t> block(512);
@@ -269,8 +277,9 @@ TEST_F(CompressedImageTest, NdifChunksReadBackAsTheDisk) {
       file.resize(file.size() + 77);  // padding, as MacBinary has
       ImageForks forks{header, ndif.dataFork.size(), {{0x6263656D, 128, ndif.bcem}}, "rsrc"};
       const std::string path = Save("disk.img", file);
-      const AttachResult attached = AttachImage(disks, path, ImageAttachOptions{false, &forks});
-      ASSERT_TRUE(attached.unit) << name << ": " << attached.error;
+      const ImageAttachResult attached =
+          AttachImage(disks, path, ImageAttachOptions{false, &forks});
+      ASSERT_TRUE(attached.unit) << name << ": " << ImageErrorText(attached.error);
       EXPECT_TRUE(ReadAll(*attached.unit) == disk) << name << " " << header;
       DetachAllImages(disks);
     }
@@ -298,10 +307,11 @@ TEST_F(CompressedImageTest, DamagedNdifMapsAreRefusedNamingTheImage) {
   for (const auto& [edit, message] : cases) {
     ImageForks forks{0, good.dataFork.size(), {{0x6263656D, 128, good.bcem}}, "rsrc"};
     edit(forks.resources[0].data);
-    const AttachResult attached = AttachImage(disks, path, ImageAttachOptions{false, &forks});
+    const ImageAttachResult attached = AttachImage(disks, path, ImageAttachOptions{false, &forks});
     EXPECT_FALSE(attached.unit) << message;
-    EXPECT_NE(attached.error.find("'" + path + "'"), std::string::npos) << attached.error;
-    EXPECT_NE(attached.error.find(message), std::string::npos) << attached.error;
+    const std::string error = ImageErrorText(attached.error);
+    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "disk/volume_device.h"
 #include "fake_drives.h"
 #include "fixtures/temp_dir.h"
+#include "ui/image_error_text.h"
 
 namespace tessaport::testing {
 namespace {
@@ -26,8 +27,8 @@ class ImageBackEndTest : public UnitTableTest {
     return path;
   }
   uint16_t Attach(const std::string& path, bool readOnly = false) {
-    const AttachResult result = AttachImage(disks, path, readOnly);
-    EXPECT_TRUE(result.unit) << result.error;
+    const ImageAttachResult result = AttachImage(disks, path, readOnly);
+    EXPECT_TRUE(result.unit) << ImageErrorText(result.error);
     return result.unit.value_or(0xFFFF);
   }
 
@@ -144,10 +145,11 @@ TEST_F(ImageBackEndTest, BadPathsAreRefusedWithAClearError) {
       {empty, "is empty"},
   };
   for (const Case& c : cases) {
-    const AttachResult result = AttachImage(disks, c.path);
+    const ImageAttachResult result = AttachImage(disks, c.path);
     EXPECT_FALSE(result.unit) << c.path;
-    EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find(c.path), std::string::npos) << result.error;
+    const std::string error = ImageErrorText(result.error);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
   }
   BlockDevice device{disks};
   for (int unit : {0, 256, 512}) {
@@ -159,9 +161,9 @@ TEST_F(ImageBackEndTest, ARangeHoldsOnlySoManyImages) {
   for (int i = 0; i <= kCdUnitLast - kCdUnitFirst; ++i) {
     Attach(MakeImage(std::to_string(i) + ".iso", 2048));
   }
-  const AttachResult result = AttachImage(disks, MakeImage("one-more.iso", 2048));
+  const ImageAttachResult result = AttachImage(disks, MakeImage("one-more.iso", 2048));
   EXPECT_FALSE(result.unit);
-  EXPECT_NE(result.error.find("no free unit"), std::string::npos);
+  EXPECT_EQ(result.error.kind, ImageErrorKind::kNoFreeUnit);
 }
 
 TEST_F(ImageBackEndTest, AnImageIsAttachedOnceWhateverPathReachesIt) {
@@ -170,9 +172,10 @@ TEST_F(ImageBackEndTest, AnImageIsAttachedOnceWhateverPathReachesIt) {
   std::filesystem::create_symlink(path, link);
   EXPECT_EQ(Attach(path), 512);
   for (const std::string& again : {path, link}) {
-    const AttachResult result = AttachImage(disks, again, true);
+    const ImageAttachResult result = AttachImage(disks, again, true);
     EXPECT_FALSE(result.unit) << again;
-    EXPECT_NE(result.error.find("already attached as unit 512"), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.kind, ImageErrorKind::kAlreadyAttached);
+    EXPECT_EQ(result.error.unit, 512);
   }
   DetachAllImages(disks);
   EXPECT_EQ(Attach(link), 512);

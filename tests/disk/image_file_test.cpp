@@ -4,6 +4,7 @@
 #include "disk/image/image_file.h"
 #include "fixtures/sample_volumes.h"
 #include "fixtures/temp_dir.h"
+#include "ui/image_error_text.h"
 
 namespace tessaport::testing {
 namespace {
@@ -15,7 +16,7 @@ TEST(ImageFile, ReadsSeeEveryWriteAndSizeChange) {
   std::vector<uint8_t> bytes = PatternBytes(size, 1);
   WriteFileBytes(path, bytes);
   ImageFile::OpenResult opened = ImageFile::Open(path);
-  ASSERT_TRUE(opened.file) << opened.error;
+  ASSERT_TRUE(opened.file) << ImageErrorText(opened.error);
   ImageFile& file = *opened.file;
 
   auto expectRead = [&](uint64_t offset, size_t length) {

@@ -88,7 +88,7 @@ struct ImageOnDisk {
   ImageOnDisk(const TempDir& dir, bool readOnly) : path(dir.File("disk.img")) {
     if (!std::filesystem::exists(path))
       WriteFileBytes(path, std::vector<uint8_t>(kDeviceBlocks * 512));
-    const AttachResult attached = AttachImage(disks, path, readOnly);
+    const ImageAttachResult attached = AttachImage(disks, path, readOnly);
     EXPECT_TRUE(attached.unit.has_value());
     EXPECT_TRUE(device.SelectDevice(*attached.unit).Ok());
   }

@@ -9,6 +9,7 @@
 #include "fixtures/corpus.h"
 #include "fixtures/temp_dir.h"
 #include "mount/volume_scan.h"
+#include "ui/image_error_text.h"
 
 namespace tessaport::testing {
 namespace {
@@ -29,8 +30,8 @@ class VolumeScanTest : public UnitTableTest {
   void Attach(const DiskImageBuilder& image, const std::string& name = "disk.hda") {
     const std::string path = dir.File(std::to_string(count++) + name);
     image.Save(path);
-    const AttachResult result = AttachImage(disks, path);
-    ASSERT_TRUE(result.unit) << result.error;
+    const ImageAttachResult result = AttachImage(disks, path);
+    ASSERT_TRUE(result.unit) << ImageErrorText(result.error);
   }
   std::vector<Listed> Scan() {
     const DiskResult<size_t> scanned = ScanVolumes(device);
@@ -173,8 +174,8 @@ TEST_F(VolumeScanTest, ScansTheCorpusImagesAsMacintoshSystemsWroteThem) {
   const std::string corpus = CorpusFile("images/");
   for (const char* name : {"cp2-apm-prodos-hfs.iso", "cp2-simple-gsos.po",
                            "macio-FormattedEmptyHFS5MB.hda"}) {
-    const AttachResult result = AttachImage(disks, corpus + name, true);
-    ASSERT_TRUE(result.unit) << result.error;
+    const ImageAttachResult result = AttachImage(disks, corpus + name, true);
+    ASSERT_TRUE(result.unit) << ImageErrorText(result.error);
   }
   EXPECT_EQ(Scan(), (std::vector<Listed>{{256, 1604, "New Disk <VOLUME>"},
                                          {512, 0, "HFS - GS/OS <VOLUME>"},

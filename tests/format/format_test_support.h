@@ -15,6 +15,7 @@
 #include "fixtures/memory_drive.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/unit_table_test.h"
+#include "ui/image_error_text.h"
 
 namespace tessaport::testing {
 
@@ -22,8 +23,8 @@ class FormatTest : public UnitTableTest {
  protected:
   // Attaches an image file and answers its unit.
   uint16_t Attach(const std::string& path) {
-    const AttachResult result = AttachImage(disks, path);
-    EXPECT_TRUE(result.unit) << result.error;
+    const ImageAttachResult result = AttachImage(disks, path);
+    EXPECT_TRUE(result.unit) << ImageErrorText(result.error);
     return result.unit.value_or(0);
   }
 

@@ -10,6 +10,7 @@
 #include "fixtures/sample_volumes.h"
 #include "format/blank_image.h"
 #include "format/disk_format.h"
+#include "ui/image_error_text.h"
 
 namespace tessaport::testing {
 namespace {
@@ -102,8 +103,8 @@ TEST(ForkIoVolumes, AllocationBlocksOver64KiBAreRead) {
   {
     DiskContext disks;
     ASSERT_EQ(CreateBlankImage(path, 5000 * kImageBytesPerMegabyte, false), kFormatOk);
-    const AttachResult attached = AttachImage(disks, path);
-    ASSERT_TRUE(attached.unit) << attached.error;
+    const ImageAttachResult attached = AttachImage(disks, path);
+    ASSERT_TRUE(attached.unit) << ImageErrorText(attached.error);
     ASSERT_EQ(InitializeWholeDisk(disks, *attached.unit, "Large"), kFormatOk);
   }
   const std::vector<uint8_t> data = PatternBytes(300000, 9);

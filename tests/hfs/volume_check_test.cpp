@@ -59,14 +59,14 @@ TEST_F(VolumeCheckTest, FormattedVolumesAreClean) {
                                 kMaxVolumeBlocks}) {
     SCOPED_TRACE(blocks);
     ASSERT_EQ(CreateBlankImage(image, uint64_t{blocks} * 512, true), kFormatOk);
-    const AttachResult attached = AttachImage(disks, image);
+    const ImageAttachResult attached = AttachImage(disks, image);
     ASSERT_TRUE(attached.unit);
     ASSERT_EQ(InitializeWholeDisk(disks, *attached.unit, "Fresh"), kFormatOk);
     DetachAllImages(disks);
     ExpectFreshVolume(image);
   }
   ASSERT_EQ(CreateBlankImage(image, kImageBytes2880K, true), kFormatOk);
-  const AttachResult attached = AttachImage(disks, image);
+  const ImageAttachResult attached = AttachImage(disks, image);
   ASSERT_TRUE(attached.unit);
   ASSERT_EQ(FormatFloppy(disks, *attached.unit, kKind2880K, "Fresh", kMedium1440K), kFormatOk);
   DetachAllImages(disks);
@@ -79,7 +79,7 @@ TEST_F(VolumeCheckTest, PartitionsAreCleanUpToTheirAlternateMdb) {
   const std::vector<PartitionRow> rows = {{"One", 10}, {"Two", 20}};
   std::vector<PlacedPartition> placed;
   ASSERT_EQ(PlacePartitions(30 * kBlocksPerMegabyte, rows, placed), kFormatOk);
-  const AttachResult attached = AttachImage(disks, disk);
+  const ImageAttachResult attached = AttachImage(disks, disk);
   ASSERT_TRUE(attached.unit);
   ASSERT_EQ(PartitionHardDisk(disks, *attached.unit, kKindAspiDisk, rows), kFormatOk);
   DetachAllImages(disks);

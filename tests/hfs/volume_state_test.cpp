@@ -121,7 +121,7 @@ TEST(VolumeState, LockedVolumesMountReadOnly) {
     const std::vector<uint8_t> before = ReadFileBytes(path);
     {
       DiskContext disks;
-      const AttachResult attached = AttachImage(disks, path, c.readOnlyImage);
+      const ImageAttachResult attached = AttachImage(disks, path, c.readOnlyImage);
       ASSERT_TRUE(attached.unit);
       VolumeDevice device(disks);
       ASSERT_TRUE(device.SelectDevice(*attached.unit).Ok());

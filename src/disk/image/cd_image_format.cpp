@@ -24,7 +24,7 @@ bool ProbeCd(const ImageProbe& probe) {
 OpenedImage OpenCd(std::unique_ptr<ImageFile> file, const ImageAttachOptions&) {
   return {std::make_shared<SectorImageDrive>(SectorImageDrive::Type::kCd,
                                              std::make_unique<RawImageStore>(std::move(file))),
-          kCdUnitFirst, kCdUnitLast, ""};
+          kCdUnitFirst, kCdUnitLast, {}};
 }
 
 }  // namespace

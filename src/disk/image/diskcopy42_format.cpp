@@ -18,13 +18,13 @@ bool ProbeDiskCopy42(const ImageProbe& probe) {
 OpenedImage OpenDiskCopy42(std::unique_ptr<ImageFile> file, const ImageAttachOptions&) {
   uint8_t header[kDiskCopyHeaderSize];
   if (!file->ReadAt(0, sizeof header, header)) {
-    return {nullptr, 0, 0, "cannot read '" + file->Path() + "'"};
+    return {nullptr, 0, 0, ImageErrorOf(ImageErrorKind::kCannotRead, file->Path())};
   }
   const uint64_t dataSize = GetU32(header + kDiskCopyDataSize);
   return {std::make_shared<SectorImageDrive>(
               SectorImageDrive::Type::kDisk,
               std::make_unique<DiskCopy42Store>(std::move(file), dataSize)),
-          kScsiUnitFirst, kScsiUnitLast, ""};
+          kScsiUnitFirst, kScsiUnitLast, {}};
 }
 
 }  // namespace

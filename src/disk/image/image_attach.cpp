@@ -1,6 +1,7 @@
 #include "disk/image/image_attach.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "disk/disk_context.h"
@@ -17,40 +18,41 @@ OpenedImage OpenWithItsFormat(std::unique_ptr<ImageFile> file, const ImageAttach
   std::vector<uint8_t> tail(static_cast<size_t>(std::min<uint64_t>(kProbeTail, file->Size())));
   if (!file->ReadAt(0, head.size(), head.data()) ||
       !file->ReadAt(file->Size() - tail.size(), tail.size(), tail.data())) {
-    return {nullptr, 0, 0, "cannot read '" + file->Path() + "'"};
+    return {nullptr, 0, 0, ImageErrorOf(ImageErrorKind::kCannotRead, file->Path())};
   }
   const ImageProbe probe{*file, head, tail, options};
   for (const ImageFormat* format : ImageFormats()) {
     if (format->probe(probe)) return format->open(std::move(file), options);
   }
-  return {nullptr, 0, 0, "'" + file->Path() + "' is not a disk image"};
+  return {nullptr, 0, 0, ImageErrorOf(ImageErrorKind::kNotDiskImage, file->Path())};
 }
 
 }  // namespace
 
-AttachResult AttachImage(DiskContext& disks, const std::string& path, bool readOnly) {
+ImageAttachResult AttachImage(DiskContext& disks, const std::string& path, bool readOnly) {
   return AttachImage(disks, path, ImageAttachOptions{readOnly, nullptr});
 }
 
-AttachResult AttachImage(DiskContext& disks, const std::string& path,
-                         const ImageAttachOptions& options) {
+ImageAttachResult AttachImage(DiskContext& disks, const std::string& path,
+                              const ImageAttachOptions& options) {
   ImageFile::OpenResult opened = ImageFile::Open(path, options.readOnly);
-  if (!opened.file) return {std::nullopt, opened.error};
+  if (!opened.file) return {std::nullopt, std::move(opened.error)};
   const FileIdentity identity = opened.file->Identity();
   for (const AttachedImage& attached : disks.attachedImages) {
     if (attached.file == identity) {
-      return {std::nullopt, "'" + path + "' is already attached as unit " +
-                                std::to_string(attached.unit)};
+      ImageError error = ImageErrorOf(ImageErrorKind::kAlreadyAttached, path);
+      error.unit = attached.unit;
+      return {std::nullopt, std::move(error)};
     }
   }
 
-  const OpenedImage image = OpenWithItsFormat(std::move(opened.file), options);
-  if (!image.drive) return {std::nullopt, image.error};
+  OpenedImage image = OpenWithItsFormat(std::move(opened.file), options);
+  if (!image.drive) return {std::nullopt, std::move(image.error)};
   const std::optional<uint16_t> unit =
       disks.units.Attach(image.firstUnit, image.lastUnit, image.drive);
-  if (!unit) return {std::nullopt, "no free unit for '" + path + "': too many images attached"};
+  if (!unit) return {std::nullopt, ImageErrorOf(ImageErrorKind::kNoFreeUnit, path)};
   disks.attachedImages.push_back({*unit, identity});
-  return {unit, ""};
+  return {unit, {}};
 }
 
 void DetachAllImages(DiskContext& disks) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "disk/image/image_error.h"
 #include "disk/image/image_file.h"
 #include "disk/image/image_format.h"
 
@@ -21,16 +22,17 @@ struct AttachedImage {
   FileIdentity file;
 };
 
-struct AttachResult {
+// The unit an image file was attached to, or why it was not.
+struct [[nodiscard]] ImageAttachResult {
   std::optional<uint16_t> unit;  // empty on failure
-  std::string error;
+  ImageError error;
 };
 
 // Attaches an image to the first free unit of its range. `readOnly` attaches it read-only
 // even when it could be written.
-AttachResult AttachImage(DiskContext& disks, const std::string& path, bool readOnly = false);
-AttachResult AttachImage(DiskContext& disks, const std::string& path,
-                         const ImageAttachOptions& options);
+ImageAttachResult AttachImage(DiskContext& disks, const std::string& path, bool readOnly = false);
+ImageAttachResult AttachImage(DiskContext& disks, const std::string& path,
+                              const ImageAttachOptions& options);
 // Detaches every attached image (the units become free).
 void DetachAllImages(DiskContext& disks);
 

@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+#include <optional>
 #include <vector>
+
+#include "disk/image/image_defect.h"
 
 namespace tessaport {
 
@@ -32,14 +33,13 @@ struct ImageChunk {
 inline constexpr uint64_t kMaxCompressedChunkSectors = 1u << 16;  // 32 MiB
 inline constexpr uint64_t kMaxStoredChunkBytes = 64u << 20;
 
-std::string_view ChunkKindName(ChunkKind kind);
-
 // Sorts the chunks by their first sector and checks the map against a disk of
 // `diskSectors` sectors and a stored area of the file [areaStart, areaEnd): chunks may not
 // overlap or reach past the disk, stored bytes must lie in the area, compressed chunks and
 // their stored bytes must not exceed the limits above, raw chunks must store exactly their
-// sectors. Answers what is wrong, or an empty text. Sectors no chunk gives read as zeros.
-std::string CheckChunkMap(std::vector<ImageChunk>& chunks, uint64_t diskSectors,
-                          uint64_t areaStart, uint64_t areaEnd);
+// sectors. Answers what is wrong, or nothing. Sectors no chunk gives read as zeros.
+[[nodiscard]] std::optional<ImageDefect> CheckChunkMap(std::vector<ImageChunk>& chunks,
+                                                       uint64_t diskSectors, uint64_t areaStart,
+                                                       uint64_t areaEnd);
 
 }  // namespace tessaport

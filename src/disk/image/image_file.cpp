@@ -11,38 +11,41 @@
 namespace tessaport {
 
 ImageFile::OpenResult ImageFile::Open(const std::string& path, bool readOnly) {
+  const auto fail = [&](ImageErrorKind kind, int systemError = 0) {
+    return OpenResult{nullptr, ImageErrorOf(kind, path, systemError)};
+  };
   int fd = readOnly ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (readOnly || (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     readOnly = true;
   }
   if (fd < 0) {
-    if (errno == EISDIR) return {nullptr, "'" + path + "' is a folder, not a disk image"};
-    return {nullptr, "cannot open '" + path + "': " + std::strerror(errno)};
+    if (errno == EISDIR) return fail(ImageErrorKind::kFolder);
+    return fail(ImageErrorKind::kCannotOpen, errno);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    const std::string error = "cannot read '" + path + "': " + std::strerror(errno);
+    const int error = errno;
     ::close(fd);
-    return {nullptr, error};
+    return fail(ImageErrorKind::kCannotRead, error);
   }
-  std::string error;
+  ImageErrorKind refusal = ImageErrorKind::kNone;
   if (S_ISDIR(info.st_mode)) {
-    error = "'" + path + "' is a folder, not a disk image";
+    refusal = ImageErrorKind::kFolder;
   } else if (!S_ISREG(info.st_mode)) {
-    error = "'" + path + "' is not a regular file";
+    refusal = ImageErrorKind::kNotRegularFile;
   } else if (info.st_size == 0) {
-    error = "'" + path + "' is empty";
+    refusal = ImageErrorKind::kEmpty;
   }
-  if (!error.empty()) {
+  if (refusal != ImageErrorKind::kNone) {
     ::close(fd);
-    return {nullptr, error};
+    return fail(refusal);
   }
   const FileIdentity identity{static_cast<uint64_t>(info.st_dev),
                               static_cast<uint64_t>(info.st_ino)};
   return {std::unique_ptr<ImageFile>(new ImageFile(
               path, fd, readOnly, static_cast<uint64_t>(info.st_size), identity)),
-          ""};
+          {}};
 }
 
 ImageFile::ImageFile(std::string path, int fd, bool readOnly, uint64_t size,

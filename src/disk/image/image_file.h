@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "disk/image/image_error.h"
 #include "disk/image_lock.h"
 
 namespace tessaport {
 
 class ImageFile {
  public:
-  struct OpenResult {
+  struct [[nodiscard]] OpenResult {
     std::unique_ptr<ImageFile> file;  // null on failure
-    std::string error;
+    ImageError error;
   };
   // Opens an existing regular, non-empty file, for writing when allowed and not refused.
   static OpenResult Open(const std::string& path, bool readOnly = false);

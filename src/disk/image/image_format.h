@@ -8,9 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "disk/drive.h"
+#include "disk/image/image_error.h"
 #include "disk/image/image_file.h"
 
 namespace tessaport {
@@ -47,13 +49,22 @@ struct ImageProbe {
 };
 
 // An opened image: its drive and the unit range it is attached in, or why it cannot be
-// used (a message naming the image).
-struct OpenedImage {
+// used.
+struct [[nodiscard]] OpenedImage {
   std::shared_ptr<Drive> drive;
   uint16_t firstUnit = kScsiUnitFirst;
   uint16_t lastUnit = kScsiUnitLast;
-  std::string error;
+  ImageError error;
 };
+
+// The failure of opening `file` as a `format` image because of `defect`.
+inline OpenedImage DamagedImage(const ImageFile& file, std::string_view format,
+                                ImageDefect defect) {
+  ImageError error = ImageErrorOf(ImageErrorKind::kDamaged, file.Path());
+  error.format = format;
+  error.defect = std::move(defect);
+  return {nullptr, 0, 0, std::move(error)};
+}
 
 struct ImageFormat {
   std::string_view name;  // "DiskCopy 4.2"

@@ -21,8 +21,16 @@ enum class ChecksumState : uint8_t {
   kNone,         // the image keeps no checksum there
   kNotComputed,  // a kind of checksum this program does not compute (`type`, `bits`)
 };
+// What one of an image's checksums covers: its data fork's bytes, one of its tables' sectors
+// (`table`, numbered from 1), or the tables' own checksums (UDIF's master checksum).
+enum class ChecksumScope : uint8_t {
+  kDataFork,
+  kTable,
+  kMaster,
+};
 struct ImageChecksumReport {
-  std::string what;  // "data fork", "blkx table 2", "master"
+  ChecksumScope scope = ChecksumScope::kDataFork;
+  uint32_t table = 0;
   ChecksumState state = ChecksumState::kNone;
   uint32_t type = 0;
   uint32_t bits = 0;

@@ -1,39 +1,33 @@
 #include "disk/image/ndif.h"
 
-#include <cstdio>
-
 #include "disk/big_endian.h"
 
 namespace tessaport {
 
 namespace {
 
-std::string KindRefusal(uint8_t kind) {
-  const char* name = kind == ndif::kChunkKenCode  ? "KenCode"
-                     : kind == ndif::kChunkRle     ? "RLE"
-                     : kind == ndif::kChunkLzh     ? "LZH"
-                     : kind == ndif::kChunkStuffIt ? "StuffIt"
-                                                   : nullptr;
-  if (name != nullptr) {
-    return std::string("it holds ") + name + "-compressed chunks, which this program does not read";
+ImageDefect KindRefusal(uint8_t kind) {
+  switch (kind) {
+    case ndif::kChunkKenCode: return UnreadCompressionDefect(ChunkCompression::kKenCode);
+    case ndif::kChunkRle: return UnreadCompressionDefect(ChunkCompression::kRle);
+    case ndif::kChunkLzh: return UnreadCompressionDefect(ChunkCompression::kLzh);
+    case ndif::kChunkStuffIt: return UnreadCompressionDefect(ChunkCompression::kStuffIt);
+    default: return UnknownChunkDefect(ImageDefectKind::kNdifUnknownChunk, kind);
   }
-  char code[5];
-  std::snprintf(code, sizeof code, "%02X", kind);
-  return std::string("it holds chunks of an unknown kind (0x") + code + ")";
 }
 
 }  // namespace
 
-std::string ParseNdifMap(std::span<const uint8_t> bcem, uint64_t dataForkOffset,
-                         uint64_t dataForkLength, NdifMap& map) {
+std::optional<ImageDefect> ParseNdifMap(std::span<const uint8_t> bcem, uint64_t dataForkOffset,
+                                        uint64_t dataForkLength, NdifMap& map) {
   map = {};
-  if (bcem.size() < ndif::kHeaderSize) return "its 'bcem' map is cut short";
+  if (bcem.size() < ndif::kHeaderSize) return DefectOf(ImageDefectKind::kNdifMapCut);
   const uint8_t* p = bcem.data();
   map.sectorCount = GetU32(p + ndif::kSectorCount);
   const uint32_t count = GetU32(p + ndif::kEntryCount);
-  if (map.sectorCount == 0) return "its 'bcem' map gives a disk of no sectors";
+  if (map.sectorCount == 0) return DefectOf(ImageDefectKind::kNdifNoSectors);
   if (count == 0 || count > (bcem.size() - ndif::kHeaderSize) / ndif::kEntrySize) {
-    return "its 'bcem' map counts more chunks than it holds";
+    return DefectOf(ImageDefectKind::kNdifMapOvercounted);
   }
   bool ended = false;
   for (uint32_t i = 0; i < count && !ended; ++i) {
@@ -42,7 +36,7 @@ std::string ParseNdifMap(std::span<const uint8_t> bcem, uint64_t dataForkOffset,
     const uint8_t kind = e[3];
     if (!map.chunks.empty()) {
       ImageChunk& before = map.chunks.back();
-      if (sector <= before.firstSector) return "its 'bcem' map's chunks are out of order";
+      if (sector <= before.firstSector) return DefectOf(ImageDefectKind::kNdifChunksOutOfOrder);
       before.sectorCount = sector - before.firstSector;
     }
     if (kind == ndif::kChunkEnd) {
@@ -61,7 +55,7 @@ std::string ParseNdifMap(std::span<const uint8_t> bcem, uint64_t dataForkOffset,
     chunk.fileLength = GetU32(e + 8);
     map.chunks.push_back(chunk);
   }
-  if (!ended) return "its 'bcem' map has no end entry";
+  if (!ended) return DefectOf(ImageDefectKind::kNdifNoEnd);
   return CheckChunkMap(map.chunks, map.sectorCount, dataForkOffset,
                        dataForkOffset + dataForkLength);
 }

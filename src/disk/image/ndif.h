@@ -11,8 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "disk/image/image_chunks.h"
@@ -42,8 +42,9 @@ struct NdifMap {
 
 // Reads a 'bcem' resource into a checked chunk map whose stored bytes lie in a data fork of
 // `dataForkLength` bytes starting at `dataForkOffset` of the file; answers what is wrong, or
-// an empty text.
-std::string ParseNdifMap(std::span<const uint8_t> bcem, uint64_t dataForkOffset,
-                         uint64_t dataForkLength, NdifMap& map);
+// nothing.
+[[nodiscard]] std::optional<ImageDefect> ParseNdifMap(std::span<const uint8_t> bcem,
+                                                      uint64_t dataForkOffset,
+                                                      uint64_t dataForkLength, NdifMap& map);
 
 }  // namespace tessaport

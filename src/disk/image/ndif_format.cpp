@@ -2,6 +2,10 @@
 // map. The layer above finds the forks (a MacBinary file, an AppleDouble pair, a resource
 // fork file given beside the image) and hands them in ImageAttachOptions::forks; attached
 // as disks of 512-byte blocks (units 512-575).
+#include <optional>
+#include <string_view>
+#include <utility>
+
 #include "disk/image/chunked_image_store.h"
 #include "disk/image/image_format.h"
 #include "disk/image/ndif.h"
@@ -10,6 +14,8 @@
 namespace tessaport {
 
 namespace {
+
+constexpr std::string_view kNdif = "NDIF";
 
 const ImageResource* BlockMap(const ImageAttachOptions& options) {
   if (options.forks == nullptr) return nullptr;
@@ -25,28 +31,24 @@ bool ProbeNdif(const ImageProbe& probe) { return BlockMap(probe.options) != null
 
 OpenedImage OpenNdif(std::unique_ptr<ImageFile> file, const ImageAttachOptions& options) {
   const ImageForks& forks = *options.forks;
-  const auto fail = [&](const std::string& why) {
-    return OpenedImage{nullptr, 0, 0, "cannot read the NDIF image '" + file->Path() + "': " + why};
-  };
   if (forks.dataOffset > file->Size() || forks.dataLength > file->Size() - forks.dataOffset) {
-    return fail("its data fork lies outside the file");
+    return DamagedImage(*file, kNdif, DefectOf(ImageDefectKind::kDataForkOutsideFile));
   }
   NdifMap map;
-  if (std::string error =
-          ParseNdifMap(BlockMap(options)->data, forks.dataOffset, forks.dataLength, map);
-      !error.empty()) {
-    return fail(error);
+  if (std::optional<ImageDefect> defect =
+          ParseNdifMap(BlockMap(options)->data, forks.dataOffset, forks.dataLength, map)) {
+    return DamagedImage(*file, kNdif, std::move(*defect));
   }
   return {std::make_shared<SectorImageDrive>(
               SectorImageDrive::Type::kDisk,
-              std::make_unique<ChunkedImageStore>("NDIF", std::move(file), std::move(map.chunks),
+              std::make_unique<ChunkedImageStore>(kNdif, std::move(file), std::move(map.chunks),
                                                   map.sectorCount)),
-          kScsiUnitFirst, kScsiUnitLast, ""};
+          kScsiUnitFirst, kScsiUnitLast, {}};
 }
 
 }  // namespace
 
 extern const ImageFormat kNdifImageFormat;
-const ImageFormat kNdifImageFormat{"NDIF", ProbeNdif, OpenNdif};
+const ImageFormat kNdifImageFormat{kNdif, ProbeNdif, OpenNdif};
 
 }  // namespace tessaport

@@ -16,10 +16,10 @@ OpenedImage OpenRaw(std::unique_ptr<ImageFile> file, const ImageAttachOptions&) 
   auto store = std::make_unique<RawImageStore>(std::move(file));
   if (FloppyMediumOfSize(store->Size()) != nullptr) {
     return {std::make_shared<FloppyImageDrive>(std::move(store)), kFloppyUnitFirst,
-            kFloppyUnitLast, ""};
+            kFloppyUnitLast, {}};
   }
   return {std::make_shared<SectorImageDrive>(SectorImageDrive::Type::kDisk, std::move(store)),
-          kScsiUnitFirst, kScsiUnitLast, ""};
+          kScsiUnitFirst, kScsiUnitLast, {}};
 }
 
 }  // namespace

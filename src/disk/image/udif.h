@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -91,15 +91,17 @@ struct UdifTable {
 // True when `tail` (the file's last 512 bytes) is a koly trailer.
 bool IsUdifTrailer(std::span<const uint8_t> tail);
 
-// Reads the trailer of a file of `fileSize` bytes; answers what is wrong, or an empty text.
-std::string ParseUdifTrailer(std::span<const uint8_t> tail, uint64_t fileSize,
-                             UdifTrailer& trailer);
+// Reads the trailer of a file of `fileSize` bytes; answers what is wrong, or nothing.
+[[nodiscard]] std::optional<ImageDefect> ParseUdifTrailer(std::span<const uint8_t> tail,
+                                                          uint64_t fileSize, UdifTrailer& trailer);
 
 // Adds the chunks of one 'blkx' table to `chunks`, their offsets made absolute by the data
 // fork's offset, and tells the table's sectors and checksum. Chunks must come in order
-// within a table, each after the one before.
-std::string ParseUdifBlkx(std::span<const uint8_t> table, uint64_t dataForkOffset,
-                          std::vector<ImageChunk>& chunks, UdifTable& info);
+// within a table, each after the one before. Answers what is wrong, or nothing.
+[[nodiscard]] std::optional<ImageDefect> ParseUdifBlkx(std::span<const uint8_t> table,
+                                                       uint64_t dataForkOffset,
+                                                       std::vector<ImageChunk>& chunks,
+                                                       UdifTable& info);
 
 // The trailer, the property list and every table, checked into one chunk map.
 struct UdifMap {
@@ -107,7 +109,8 @@ struct UdifMap {
   std::vector<ImageChunk> chunks;
   std::vector<UdifTable> tables;  // in the property list's order
 };
-// `xml` is the property list the trailer locates.
-std::string ParseUdifMap(const UdifTrailer& trailer, std::string_view xml, UdifMap& map);
+// `xml` is the property list the trailer locates. Answers what is wrong, or nothing.
+[[nodiscard]] std::optional<ImageDefect> ParseUdifMap(const UdifTrailer& trailer,
+                                                      std::string_view xml, UdifMap& map);
 
 }  // namespace tessaport

@@ -4,7 +4,10 @@
 // (`check`).
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "disk/crc32.h"
@@ -18,10 +21,12 @@ namespace tessaport {
 
 namespace {
 
+constexpr std::string_view kUdif = "UDIF";
+
 class UdifStore : public ChunkedImageStore {
  public:
   UdifStore(std::unique_ptr<ImageFile> file, UdifMap map)
-      : ChunkedImageStore("UDIF", std::move(file), std::move(map.chunks),
+      : ChunkedImageStore(kUdif, std::move(file), std::move(map.chunks),
                           map.trailer.sectorCount),
         trailer_(map.trailer),
         tables_(std::move(map.tables)) {}
@@ -29,14 +34,15 @@ class UdifStore : public ChunkedImageStore {
   std::vector<ImageChecksumReport> VerifyChecksums() override {
     std::vector<ImageChecksumReport> reports;
     // The data fork: its bytes as the file holds them.
-    reports.push_back(Check("data fork", trailer_.dataChecksum, [&](uint32_t& crc) {
+    reports.push_back(Check(ChecksumScope::kDataFork, 0, trailer_.dataChecksum, [&](uint32_t& crc) {
       return CrcOfFile(trailer_.dataForkOffset, trailer_.dataForkLength, crc);
     }));
     // Each table: the decompressed bytes of its sectors. The master: the tables' CRC-32s.
     std::vector<uint8_t> tableCrcs;
     for (size_t i = 0; i < tables_.size(); ++i) {
       const UdifTable& table = tables_[i];
-      reports.push_back(Check("blkx table " + std::to_string(i + 1), table.checksum, [&](uint32_t& crc) {
+      const auto number = static_cast<uint32_t>(i + 1);
+      reports.push_back(Check(ChecksumScope::kTable, number, table.checksum, [&](uint32_t& crc) {
         return CrcOfDisk(table.firstSector, table.sectorCount, crc);
       }));
       if (table.checksum.type == udif::kChecksumCrc32) {
@@ -45,7 +51,7 @@ class UdifStore : public ChunkedImageStore {
         }
       }
     }
-    reports.push_back(Check("master", trailer_.masterChecksum, [&](uint32_t& crc) {
+    reports.push_back(Check(ChecksumScope::kMaster, 0, trailer_.masterChecksum, [&](uint32_t& crc) {
       crc = Crc32(tableCrcs.data(), tableCrcs.size(), 0);
       return true;
     }));
@@ -55,10 +61,10 @@ class UdifStore : public ChunkedImageStore {
  private:
   // The report on one checksum; `compute` gives the CRC-32 of what it covers, or false
   // when that cannot be read.
-  static ImageChecksumReport Check(std::string what, const UdifChecksum& kept,
+  static ImageChecksumReport Check(ChecksumScope scope, uint32_t table, const UdifChecksum& kept,
                                    const std::function<bool(uint32_t&)>& compute) {
-    ImageChecksumReport report{std::move(what), ChecksumState::kNone, kept.type, kept.bits,
-                               kept.value, 0};
+    ImageChecksumReport report{scope,     table,      ChecksumState::kNone, kept.type,
+                               kept.bits, kept.value, 0};
     if (kept.type == udif::kChecksumNone) return report;
     if (kept.type != udif::kChecksumCrc32 || kept.bits != 32) {
       report.state = ChecksumState::kNotComputed;
@@ -110,30 +116,34 @@ class UdifStore : public ChunkedImageStore {
 bool ProbeUdif(const ImageProbe& probe) { return IsUdifTrailer(probe.tail); }
 
 OpenedImage OpenUdif(std::unique_ptr<ImageFile> file, const ImageAttachOptions&) {
-  const auto fail = [&](const std::string& why) {
-    return OpenedImage{nullptr, 0, 0, "cannot read the UDIF image '" + file->Path() + "': " + why};
+  const auto fail = [&](ImageDefect defect) {
+    return DamagedImage(*file, kUdif, std::move(defect));
   };
   uint8_t tail[udif::kTrailerSize];
   UdifTrailer trailer;
-  if (!file->ReadAt(file->Size() - sizeof tail, sizeof tail, tail)) return fail("a read failed");
-  if (std::string error = ParseUdifTrailer(tail, file->Size(), trailer); !error.empty()) {
-    return fail(error);
+  if (!file->ReadAt(file->Size() - sizeof tail, sizeof tail, tail)) {
+    return fail(DefectOf(ImageDefectKind::kReadFailed));
+  }
+  if (std::optional<ImageDefect> defect = ParseUdifTrailer(tail, file->Size(), trailer)) {
+    return fail(std::move(*defect));
   }
   std::string xml(trailer.xmlLength, '\0');
   if (!file->ReadAt(trailer.xmlOffset, xml.size(), reinterpret_cast<uint8_t*>(xml.data()))) {
-    return fail("a read failed");
+    return fail(DefectOf(ImageDefectKind::kReadFailed));
   }
   UdifMap map;
-  if (std::string error = ParseUdifMap(trailer, xml, map); !error.empty()) return fail(error);
+  if (std::optional<ImageDefect> defect = ParseUdifMap(trailer, xml, map)) {
+    return fail(std::move(*defect));
+  }
   return {std::make_shared<SectorImageDrive>(
               SectorImageDrive::Type::kDisk,
               std::make_unique<UdifStore>(std::move(file), std::move(map))),
-          kScsiUnitFirst, kScsiUnitLast, ""};
+          kScsiUnitFirst, kScsiUnitLast, {}};
 }
 
 }  // namespace
 
 extern const ImageFormat kUdifImageFormat;
-const ImageFormat kUdifImageFormat{"UDIF", ProbeUdif, OpenUdif};
+const ImageFormat kUdifImageFormat{kUdif, ProbeUdif, OpenUdif};
 
 }  // namespace tessaport

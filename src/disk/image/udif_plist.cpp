@@ -1,5 +1,6 @@
 #include "disk/image/udif_plist.h"
 
+#include <string>
 #include <utility>
 
 namespace tessaport {
@@ -23,27 +24,34 @@ class Parser {
  public:
   explicit Parser(std::string_view xml) : xml_(xml) {}
 
-  std::string ParseDocument(Value& root) {
+  std::optional<ImageDefect> ParseDocument(Value& root) {
     SkipMisc();
     std::string name;
     bool empty = false;
-    if (!OpenTag(name, empty) || name != "plist" || empty) return Fail("no <plist> element");
+    if (!OpenTag(name, empty) || name != "plist" || empty) {
+      return Fail(ImageDefectKind::kPlistNoPlist);
+    }
     SkipMisc();
     if (!ParseValue(root, 1)) return error_;
     SkipMisc();
-    if (!CloseTag("plist")) return Fail("<plist> is not closed");
+    if (!CloseTag("plist")) return Fail(ImageDefectKind::kPlistNotClosed, "plist");
     SkipMisc();
-    if (pos_ != xml_.size()) return Fail("text after </plist>");
-    return {};
+    if (pos_ != xml_.size()) return Fail(ImageDefectKind::kPlistTextAfterEnd);
+    return std::nullopt;
   }
 
  private:
-  std::string Fail(std::string what) {
-    if (error_.empty()) error_ = std::move(what) + " (at byte " + std::to_string(pos_) + ")";
-    return error_;
+  // The first failure is kept, with the byte where reading stopped.
+  ImageDefect Fail(ImageDefectKind kind, std::string tag = {}) {
+    if (!error_) {
+      error_ = DefectOf(kind);
+      error_->at = pos_;
+      error_->tag = std::move(tag);
+    }
+    return *error_;
   }
-  bool Failed(std::string what) {
-    Fail(std::move(what));
+  bool Failed(ImageDefectKind kind, std::string tag = {}) {
+    Fail(kind, std::move(tag));
     return false;
   }
   bool StartsWith(std::string_view s) const { return xml_.substr(pos_).starts_with(s); }
@@ -133,16 +141,16 @@ class Parser {
     return true;
   }
   bool ParseValue(Value& value, int depth) {
-    if (depth > kMaxDepth) return Failed("nested too deeply");
+    if (depth > kMaxDepth) return Failed(ImageDefectKind::kPlistTooDeep);
     bool empty = false;
-    if (!OpenTag(value.tag, empty)) return Failed("a value was expected");
+    if (!OpenTag(value.tag, empty)) return Failed(ImageDefectKind::kPlistValueExpected);
     const std::string tag = value.tag;
     if (empty) {
       if (tag == "true" || tag == "false" || tag == "string" || tag == "data" ||
           tag == "dict" || tag == "array") {
         return true;
       }
-      return Failed("unknown element <" + tag + "/>");
+      return Failed(ImageDefectKind::kPlistUnknownEmptyElement, tag);
     }
     if (tag == "dict") {
       for (;;) {
@@ -151,8 +159,12 @@ class Parser {
         std::string keyTag;
         bool keyEmpty = false;
         std::string key;
-        if (!OpenTag(keyTag, keyEmpty) || keyTag != "key") return Failed("a <key> was expected");
-        if (!keyEmpty && (!Text(key) || !CloseTag("key"))) return Failed("a bad <key>");
+        if (!OpenTag(keyTag, keyEmpty) || keyTag != "key") {
+          return Failed(ImageDefectKind::kPlistKeyExpected);
+        }
+        if (!keyEmpty && (!Text(key) || !CloseTag("key"))) {
+          return Failed(ImageDefectKind::kPlistBadKey);
+        }
         SkipMisc();
         Value entry;
         if (!ParseValue(entry, depth + 1)) return false;
@@ -169,17 +181,17 @@ class Parser {
       }
     } else if (tag == "string" || tag == "data" || tag == "integer" || tag == "real" ||
                tag == "date") {
-      if (!Text(value.text)) return Failed("bad text in <" + tag + ">");
+      if (!Text(value.text)) return Failed(ImageDefectKind::kPlistBadText, tag);
     } else {
-      return Failed("unknown element <" + tag + ">");
+      return Failed(ImageDefectKind::kPlistUnknownElement, tag);
     }
-    if (!CloseTag(tag)) return Failed("<" + tag + "> is not closed");
+    if (!CloseTag(tag)) return Failed(ImageDefectKind::kPlistNotClosed, tag);
     return true;
   }
 
   std::string_view xml_;
   size_t pos_ = 0;
-  std::string error_;
+  std::optional<ImageDefect> error_;
 };
 
 const Value* Find(const Value& dict, std::string_view key) {
@@ -233,23 +245,27 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>& bytes) {
   return true;
 }
 
-std::string ParseUdifPlist(std::string_view xml, UdifPlist& plist) {
+std::optional<ImageDefect> ParseUdifPlist(std::string_view xml, UdifPlist& plist) {
   plist = {};
   Value root;
-  if (std::string error = Parser(xml).ParseDocument(root); !error.empty()) {
-    return "bad property list: " + error;
-  }
+  if (std::optional<ImageDefect> defect = Parser(xml).ParseDocument(root)) return defect;
   const Value* fork = Find(root, "resource-fork");
   const Value* blkx = fork != nullptr ? Find(*fork, "blkx") : nullptr;
-  if (blkx == nullptr || blkx->tag != "array") return "the property list has no blkx list";
+  if (blkx == nullptr || blkx->tag != "array") {
+    return DefectOf(ImageDefectKind::kNoBlkxList);
+  }
   for (const Value& entry : blkx->items) {
     const Value* data = Find(entry, "Data");
-    if (data == nullptr || data->tag != "data") return "a blkx entry has no Data";
+    if (data == nullptr || data->tag != "data") {
+      return DefectOf(ImageDefectKind::kBlkxNoData);
+    }
     std::vector<uint8_t> bytes;
-    if (!DecodeBase64(data->text, bytes)) return "a blkx entry's Data is not base64";
+    if (!DecodeBase64(data->text, bytes)) {
+      return DefectOf(ImageDefectKind::kBlkxDataNotBase64);
+    }
     plist.blkx.push_back(std::move(bytes));
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace tessaport

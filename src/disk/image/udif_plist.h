@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "disk/image/image_defect.h"
 
 namespace tessaport {
 
@@ -16,8 +18,8 @@ struct UdifPlist {
   std::vector<std::vector<uint8_t>> blkx;  // each entry's Data, in the list's order
 };
 
-// Reads `xml`; answers what is wrong with it, or an empty text.
-std::string ParseUdifPlist(std::string_view xml, UdifPlist& plist);
+// Reads `xml`; answers what is wrong with it, or nothing.
+[[nodiscard]] std::optional<ImageDefect> ParseUdifPlist(std::string_view xml, UdifPlist& plist);
 
 // Decodes base64 text (whitespace between characters allowed); false on any other
 // character or bad padding.
