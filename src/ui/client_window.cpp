@@ -69,7 +69,7 @@ ClientWindow::ClientWindow(Shell& shell, MacVolumeSession& mac, SettingsStore& s
 
 bool ClientWindow::Start(const std::vector<std::string>& images, const std::string& pcFolder) {
   for (const std::string& image : images) {
-    const MacVolumeSession::ImageAttach attached = mac_.AttachImage(image);
+    const MacVolumeSession::UnitAttach attached = mac_.AttachImage(image);
     if (!attached.unit) shell_.ShowMessage(ui_text::Status("Cannot attach the disk image: " + attached.error));
   }
   // The drives' notes (no medium, no permission) are no reason to stop the user.
@@ -342,7 +342,7 @@ void ClientWindow::AskDriveWrites(size_t volumeIndex) {
   Message question = ui_text::Question(ui_text::kAllowDriveWrites, named);
   question.buttons = MessageButtons::kYesNo;
   if (shell_.ShowMessage(question) != MessageAnswer::kYes) return;
-  const MacVolumeSession::DriveWrites allowed = mac_.AllowDriveWrites(drive->unit);
+  const MacVolumeSession::UnitAttach allowed = mac_.AllowDriveWrites(drive->unit);
   if (!allowed.unit) {
     shell_.ShowMessage(ui_text::Status(std::string(ui_text::kDriveStaysReadOnly) + allowed.error));
   }
@@ -609,7 +609,7 @@ bool ClientWindow::EditPreferences(UiDialogs& dialogs) {
 void ClientWindow::AttachImages(const std::vector<std::string>& paths) {
   bool attachedAny = false;
   for (const std::string& path : paths) {
-    const MacVolumeSession::ImageAttach attached = mac_.AttachImage(path);
+    const MacVolumeSession::UnitAttach attached = mac_.AttachImage(path);
     if (attached.unit) {
       attachedAny = true;
     } else {

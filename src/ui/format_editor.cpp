@@ -258,7 +258,7 @@ bool FormatEditor::Format(MacVolumeSession& session, const Preferences& preferen
     Message question = ui_text::Question(ui_text::kAllowDriveWrites, named);
     question.buttons = MessageButtons::kYesNo;
     if (shell.ShowMessage(question) != MessageAnswer::kYes) return false;
-    const MacVolumeSession::DriveWrites allowed = session.AllowDriveWrites(drive.unit);
+    const MacVolumeSession::UnitAttach allowed = session.AllowDriveWrites(drive.unit);
     if (!allowed.unit) {
       shell.ShowMessage(ui_text::Status("The drive cannot be opened for writing: " + allowed.error));
       return false;

@@ -48,7 +48,7 @@ bool MayHoldHfsVolume(const std::string& path) {
 
 }  // namespace
 
-MacVolumeSession::ImageAttach MacVolumeSession::AttachImage(const std::string& path) {
+MacVolumeSession::UnitAttach MacVolumeSession::AttachImage(const std::string& path) {
   std::error_code error;
   std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
   if (error) absolute = path;
@@ -128,7 +128,7 @@ std::optional<DriveWriteRequest> MacVolumeSession::DriveAskingConsent(size_t ind
   return DriveWriteRequest{drive.unit, probe.Name(), bytes};
 }
 
-MacVolumeSession::DriveWrites MacVolumeSession::AllowDriveWrites(uint16_t unit) {
+MacVolumeSession::UnitAttach MacVolumeSession::AllowDriveWrites(uint16_t unit) {
   const auto found = drives_.find(unit);
   if (!machine_ || found == drives_.end()) return {std::nullopt, "no drive of this machine"};
   CloseVolume();

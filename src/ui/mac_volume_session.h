@@ -53,14 +53,15 @@ class MacVolumeSession : public MacFolderSource {
   MacVolumeSession(const MacVolumeSession&) = delete;
   MacVolumeSession& operator=(const MacVolumeSession&) = delete;
 
-  // Images: attached once each, in order; the paths are kept as given (made absolute). An
-  // image in which the scan finds no HFS volume is not attached. Answers its unit, or why
-  // it was not attached.
-  struct ImageAttach {
+  // A unit an image or a drive was attached to, or why it was not, in the user's words.
+  struct UnitAttach {
     std::optional<uint16_t> unit;
     std::string error;
   };
-  ImageAttach AttachImage(const std::string& path);
+
+  // Images: attached once each, in order; the paths are kept as given (made absolute). An
+  // image in which the scan finds no HFS volume is not attached.
+  UnitAttach AttachImage(const std::string& path);
   const std::vector<std::string>& ImagePaths() const { return imagePaths_; }
   // The image (an index into ImagePaths) that holds entry `volumeIndex` of the Volume list;
   // nothing for a drive of this machine.
@@ -82,11 +83,7 @@ class MacVolumeSession : public MacFolderSource {
   std::optional<DriveWriteRequest> DriveAskingConsent(size_t index);
   // Opens the drive again for writing (the user allowed it); any open volume is closed.
   // Answers the drive's unit, or why it stays read-only.
-  struct DriveWrites {
-    std::optional<uint16_t> unit;
-    std::string error;
-  };
-  DriveWrites AllowDriveWrites(uint16_t unit);
+  UnitAttach AllowDriveWrites(uint16_t unit);
 
   // The Volume list: rebuilt by a scan of every unit. How many volumes it lists, or
   // kStatusNoLibrary when the disk layer has no buffers.
