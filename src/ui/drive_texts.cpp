@@ -43,9 +43,13 @@ const char* SkipText(DriveProblemKind kind) {
       return "no free hard disk unit";
     case DriveProblemKind::kNoFreeScsiUnit:
       return "no free SCSI unit";
-    default:
-      return nullptr;
+    case DriveProblemKind::kCannotOpen:
+    case DriveProblemKind::kUnitInUse:
+    case DriveProblemKind::kPartition:
+    case DriveProblemKind::kNotADrive:
+      break;
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -65,9 +69,13 @@ std::string DriveProblemText(const DriveProblem& problem) {
     case DriveProblemKind::kPartition:
       return "'" + problem.path + "' is a partition: name the whole drive (" + problem.wholeDrive +
              ")";
-    default:
-      return "'" + problem.path + "' is not a drive Tessaport can read";
+    case DriveProblemKind::kNotADrive:
+    case DriveProblemKind::kNoMedium:  // worded above
+    case DriveProblemKind::kNoFreeDiskUnit:
+    case DriveProblemKind::kNoFreeScsiUnit:
+      break;
   }
+  return "'" + problem.path + "' is not a drive Tessaport can read";
 }
 
 std::string SkippedDriveNote(const DriveProblem& problem) {
