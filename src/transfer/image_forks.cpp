@@ -65,7 +65,6 @@ FoundImageForks FindImageForks(const std::string& imagePath, const std::string& 
               ImageErrorOf(ImageErrorKind::kResourceForkUnreadable, resourcePath)};
     }
     forks.dataLength = image.Size();
-    forks.resourceSource = resourcePath;
   } else {
     TransferHeader header;
     if (ReadMacBinaryHeader(image, header) == TransferStatus::kOk) {
@@ -74,11 +73,9 @@ FoundImageForks FindImageForks(const std::string& imagePath, const std::string& 
       const uint64_t resourceAt =
           forks.dataOffset + forks.dataLength + MacBinaryPadding(forks.dataLength);
       if (!ReadSpan(image, resourceAt, header.ResourceLength(), fork)) return {};
-      forks.resourceSource = imagePath;
     } else if (const std::optional<std::string> pair = FindAppleDoubleHeader(imagePath)) {
       if (!ResourceForkOfFile(*pair, fork)) return {};
       forks.dataLength = image.Size();
-      forks.resourceSource = *pair;
     } else {
       return {};
     }

@@ -275,7 +275,7 @@ TEST_F(CompressedImageTest, NdifChunksReadBackAsTheDisk) {
       std::vector<uint8_t> file(header, 0);
       file.insert(file.end(), ndif.dataFork.begin(), ndif.dataFork.end());
       file.resize(file.size() + 77);  // padding, as MacBinary has
-      ImageForks forks{header, ndif.dataFork.size(), {{0x6263656D, 128, ndif.bcem}}, "rsrc"};
+      ImageForks forks{header, ndif.dataFork.size(), {{0x6263656D, 128, ndif.bcem}}};
       const std::string path = Save("disk.img", file);
       const ImageAttachResult attached =
           AttachImage(disks, path, ImageAttachOptions{false, &forks});
@@ -305,7 +305,7 @@ TEST_F(CompressedImageTest, DamagedNdifMapsAreRefusedNamingTheImage) {
       {[](auto& m) { m[70] = 0; m[71] = 10; }, "past the end of the disk"},
   };
   for (const auto& [edit, message] : cases) {
-    ImageForks forks{0, good.dataFork.size(), {{0x6263656D, 128, good.bcem}}, "rsrc"};
+    ImageForks forks{0, good.dataFork.size(), {{0x6263656D, 128, good.bcem}}};
     edit(forks.resources[0].data);
     const ImageAttachResult attached = AttachImage(disks, path, ImageAttachOptions{false, &forks});
     EXPECT_FALSE(attached.unit) << message;

@@ -31,7 +31,6 @@ struct ImageForks {
   uint64_t dataOffset = 0;  // 128 in a MacBinary file
   uint64_t dataLength = 0;
   std::vector<ImageResource> resources;
-  std::string resourceSource;  // where the resources came from, for messages
 };
 
 struct ImageAttachOptions {
